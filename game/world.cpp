@@ -1,0 +1,4 @@
+// Placeholder until the game lands.
+#include "world.h"
+
+void GameSetup() {}

@@ -1,0 +1,6 @@
+// Placeholder until the joystick module lands: no joystick.
+#include "joystick.h"
+
+bool InitJoystick(HWND) { return false; }
+void PollJoystick() {}
+void ReleaseJoystick() {}

@@ -1,0 +1,31 @@
+// The device under the platform layer: where the display, the keyboard and
+// mouse events, the clock and message boxes come from. Two implementations,
+// picked at link time: sdl/ (the game) and headless/ (tests and tools).
+#pragma once
+
+#include "win32.h"
+
+class IDirectDrawSurface7;
+
+// Opens the screen for a width x height display; false when there is no display to show it on.
+bool DeviceOpenDisplay(HWND window, int width, int height);
+// Closes the screen; harmless when it is not open.
+void DeviceCloseDisplay();
+// Shows the primary surface's pixels (called whenever something is blitted onto the primary).
+void DevicePresent(IDirectDrawSurface7* primary);
+// Shows or hides the program's window on the screen.
+void DeviceShowWindow(bool visible);
+// Gives the window its icon.
+void DeviceSetIcon(HICON icon);
+// Shows or hides the mouse cursor over the window.
+void DeviceShowCursor(bool visible);
+// Turns pending device events into window messages (posted, or sent to the window procedure).
+void DevicePumpEvents();
+// True while the key with this virtual-key code is down now.
+bool DeviceKeyDown(int virtualKey);
+// True while the window has the keyboard focus (exclusive foreground devices depend on it).
+bool DeviceHasFocus();
+// Milliseconds since some fixed start.
+DWORD DeviceTicks();
+// Shows a message box (UTF-8 texts) and waits until it is closed.
+void DeviceMessageBox(const char* text, const char* caption);

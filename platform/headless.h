@@ -1,0 +1,35 @@
+// Controls of the headless device, for tests and tools: input set by the
+// caller, a virtual clock, recorded message boxes, hooks into the main loop.
+#pragma once
+
+#include "win32.h"
+
+#include <string>
+#include <vector>
+
+class IDirectDrawSurface7;
+
+// Holds or releases a key, as GetAsyncKeyState will report it.
+void HeadlessSetKey(int virtualKey, bool down);
+// Releases every key.
+void HeadlessReleaseKeys();
+// The virtual clock (ms): every read of GetTickCount or timeGetTime advances it by 1 ms.
+DWORD HeadlessClock();
+void HeadlessSetClock(DWORD ms);
+// Whether DeviceOpenDisplay succeeds (default true).
+void HeadlessSetDisplayAvailable(bool available);
+// Called at the start of every PeekMessageA, before the queue is looked at.
+void HeadlessSetPassHook(void (*hook)());
+// Called whenever the primary surface is shown, with that surface.
+void HeadlessSetPresentHook(void (*hook)(IDirectDrawSurface7* primary));
+// Message boxes shown so far, texts as passed to MessageBoxA (Windows-1251).
+struct HeadlessMessageBox { std::string Text; std::string Caption; };
+const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
+// Number of times the primary surface was shown.
+int HeadlessPresentCount();
+// Whether the device window is visible now.
+bool HeadlessWindowVisible();
+// Pretends the window was minimized (true) or restored (false), as the desktop would report it.
+void HeadlessMinimize(bool minimized);
+// Pretends the desktop asked the window to close.
+void HeadlessRequestClose();
