@@ -7,9 +7,11 @@
 
 class IDirectDrawSurface7;
 
-// Opens the screen for a width x height display; false when there is no display to show it on.
-bool DeviceOpenDisplay(HWND window, int width, int height);
-// Closes the screen; harmless when it is not open.
+// Connects to the display; false when there is none to show a window on (the display object fails).
+bool DeviceOpenDisplay();
+// Opens the window full screen for a width x height x bpp display; false when that cannot be done.
+bool DeviceSetMode(HWND window, int width, int height, int bpp);
+// Closes the window and the display connection; harmless when not open.
 void DeviceCloseDisplay();
 // Shows the primary surface's pixels (called whenever something is blitted onto the primary).
 void DevicePresent(IDirectDrawSurface7* primary);
