@@ -23,7 +23,11 @@ void HeadlessSetPassHook(void (*hook)());
 // Called whenever the primary surface is shown, with that surface.
 void HeadlessSetPresentHook(void (*hook)(IDirectDrawSurface7* primary));
 // Message boxes shown so far, texts as passed to MessageBoxA (Windows-1251).
-struct HeadlessMessageBox { std::string Text; std::string Caption; };
+struct HeadlessMessageBox {
+    std::string Text;
+    std::string Caption;
+    bool WindowVisible;     // whether the program's window was visible when the box was shown
+};
 const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
 // Number of times the primary surface was shown.
 int HeadlessPresentCount();
@@ -33,3 +37,12 @@ bool HeadlessWindowVisible();
 void HeadlessMinimize(bool minimized);
 // Pretends the desktop asked the window to close.
 void HeadlessRequestClose();
+// Pretends the window lost (false) or regained (true) the keyboard focus.
+void HeadlessSetFocus(bool focused);
+// Whether the display is open (between DeviceOpenDisplay and DeviceCloseDisplay).
+bool HeadlessDisplayOpen();
+// The last mode DeviceSetMode was given (zeros before the first).
+void HeadlessDisplayMode(int* width, int* height, int* bpp);
+// Whether the mouse cursor is shown, and the icon the window was given.
+bool HeadlessCursorVisible();
+HICON HeadlessWindowIcon();
