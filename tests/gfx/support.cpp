@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -71,6 +72,17 @@ void CloseDisplay()
     Active = 0;
 }
 
+// Folders made for a test process, removed when it ends.
+static std::vector<std::string>* Made = nullptr;
+
+static void RemoveMade()
+{
+    for (const std::string& folder : *Made) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
 std::string TempFolder()
 {
     const char* base = getenv("TMPDIR");
@@ -81,6 +93,11 @@ std::string TempFolder()
         ADD_FAILURE() << "mkdtemp failed";
         return "/tmp";
     }
+    if (!Made) {
+        Made = new std::vector<std::string>;
+        atexit(RemoveMade);
+    }
+    Made->push_back(name.data());
     return name.data();
 }
 
