@@ -348,7 +348,7 @@ HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DW
 // Other handles (the stock objects) are tokens that must not be looked into.
 bool GdiIsFont(HGDIOBJ object)
 {
-    return object && std::find(Fonts.begin(), Fonts.end(), (Font*)object) != Fonts.end();
+    return object && std::find_if(Fonts.begin(), Fonts.end(), [&](Font* font) { return (HGDIOBJ)font == object; }) != Fonts.end();
 }
 
 void GdiDeleteFont(HGDIOBJ object)
