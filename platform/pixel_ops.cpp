@@ -155,7 +155,9 @@ struct Run {
 };
 
 struct KeyRuns {
-    uint32_t Generation = 0;
+    uint32_t Generation = 0;        // of the source when the runs were listed
+    uint32_t Seen = 0;              // of the source at the last blit
+    int Stable = 0;                 // blits since then that found it unchanged
     DWORD Key = 0;
     int Width = 0;
     int Height = 0;
@@ -212,27 +214,39 @@ static void ListRuns(KeyRuns& cache, IDirectDrawSurface7* source, T key)
     cache.RowFirst[source->Height] = (int32_t)cache.Runs.size();
 }
 
+// The runs of the source for this key, or null while they are not worth listing:
+// a surface is scanned only after it was blitted this many times unchanged, so one
+// that is redrawn between blits is never scanned at all.
+const int StableBlitsBeforeListing = 2;
+
 template <typename T>
-static KeyRuns& RunsFor(IDirectDrawSurface7* source, T key)
+static const KeyRuns* RunsFor(IDirectDrawSurface7* source, T key)
 {
     KeyRuns* cache = (KeyRuns*)source->BlitCache;
     if (!cache) {
         cache = new KeyRuns;
         source->BlitCache = cache;
         cache->Generation = source->Generation + 1;
+        cache->Seen = source->Generation + 1;
     }
-    if (cache->Generation != source->Generation || cache->Key != key || cache->Width != source->Width ||
-        cache->Height != source->Height || cache->BytesPerPixel != source->BytesPerPixel ||
-        cache->Pixels != source->Pixels) {
-        ListRuns<T>(*cache, source, key);
-        cache->Generation = source->Generation;
-        cache->Key = key;
-        cache->Width = source->Width;
-        cache->Height = source->Height;
-        cache->BytesPerPixel = source->BytesPerPixel;
-        cache->Pixels = source->Pixels;
+    if (cache->Generation == source->Generation && cache->Key == key && cache->Width == source->Width &&
+        cache->Height == source->Height && cache->BytesPerPixel == source->BytesPerPixel &&
+        cache->Pixels == source->Pixels)
+        return cache;
+    if (cache->Seen != source->Generation) {
+        cache->Seen = source->Generation;
+        cache->Stable = 0;
     }
-    return *cache;
+    if (cache->Stable++ < StableBlitsBeforeListing)
+        return nullptr;
+    ListRuns<T>(*cache, source, key);
+    cache->Generation = source->Generation;
+    cache->Key = key;
+    cache->Width = source->Width;
+    cache->Height = source->Height;
+    cache->BytesPerPixel = source->BytesPerPixel;
+    cache->Pixels = source->Pixels;
+    return cache;
 }
 
 template <typename T>
@@ -262,7 +276,12 @@ PIXEL_INLINE void KeyedBlit(IDirectDrawSurface7* dest, int x, int y, IDirectDraw
     }
     // Everything the loops read is held in locals: the pixel stores could otherwise
     // alias the cache's fields, and the compiler would reload them after each one.
-    const KeyRuns& cache = RunsFor<T>(source, key);
+    const KeyRuns* listed = RunsFor<T>(source, key);
+    if (!listed) {
+        KeyedRect<T>(d, (int)destPitch, s, (int)sourcePitch, width, height, key);
+        return;
+    }
+    const KeyRuns& cache = *listed;
     const int32_t* rowFirst = cache.RowFirst.data() + rect.top;
     const uint8_t* dense = cache.Dense.data() + rect.top;
     const Run* spans = cache.Spans.data() + rect.top;

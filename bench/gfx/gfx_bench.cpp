@@ -208,8 +208,11 @@ void KeyedBlits(benchmark::State& state, int width, int height, Pattern pattern)
         for (int i = 0; i < batch; i++)
             blit(places[next++ % places.size()]);
     };
-    Sdl(s, places[0], true);  // SDL encodes the RLE form at the first blit
-    Ours(s, places[0]);       // and we list the runs at ours
+    // SDL encodes the RLE form at the first blit, ours lists its runs within the first few.
+    for (int i = 0; i < 4; i++) {
+        Sdl(s, places[i], true);
+        Ours(s, places[i]);
+    }
     std::vector<double> t = Interleave(state, {
         [&] { run([&](const Place& p) { Ours(s, p); }); },
         [&] { run([&](const Place& p) { Sdl(s, p, false); }); },

@@ -145,21 +145,30 @@ TEST_P(PixelOps, KeyedCopyFollowsChangedSource)
     Surface source(200, 50, bpp);
     Shapes(source, key, 50, random);
     RECT all = {0, 0, 200, 50};
-    Surface first(200, 50, bpp);
-    PixelCopyKeyed(&first.s, 0, 0, &source.s, all, key);
-    // Drawing on the source moves its generation on; the next blit must see the new pixels.
+    // Blits of an unchanged surface soon go by its listed runs ...
+    for (int i = 0; i < 4; i++) {
+        Surface got(200, 50, bpp), want(200, 50, bpp);
+        PixelCopyKeyed(&got.s, 0, 0, &source.s, all, key);
+        ReferenceKeyed(want, 0, 0, source, all, key);
+        Expect(got, want, "unchanged");
+    }
+    // ... and drawing on it moves its generation on: every later blit sees the new pixels.
     Noise(source, key, random);
     source.s.Generation++;
-    Surface got(200, 50, bpp), want(200, 50, bpp);
-    PixelCopyKeyed(&got.s, 0, 0, &source.s, all, key);
-    ReferenceKeyed(want, 0, 0, source, all, key);
-    Expect(got, want, "after change");
+    for (int i = 0; i < 4; i++) {
+        Surface got(200, 50, bpp), want(200, 50, bpp);
+        PixelCopyKeyed(&got.s, 0, 0, &source.s, all, key);
+        ReferenceKeyed(want, 0, 0, source, all, key);
+        Expect(got, want, "after change");
+    }
     // Another key on the same pixels.
     uint32_t other = source.Get(3, 3);
-    Surface got2(200, 50, bpp), want2(200, 50, bpp);
-    PixelCopyKeyed(&got2.s, 0, 0, &source.s, all, other);
-    ReferenceKeyed(want2, 0, 0, source, all, other);
-    Expect(got2, want2, "other key");
+    for (int i = 0; i < 4; i++) {
+        Surface got(200, 50, bpp), want(200, 50, bpp);
+        PixelCopyKeyed(&got.s, 0, 0, &source.s, all, other);
+        ReferenceKeyed(want, 0, 0, source, all, other);
+        Expect(got, want, "other key");
+    }
 }
 
 TEST_P(PixelOps, CopiesWithinOneSurfaceReadTheSourceFirst)
