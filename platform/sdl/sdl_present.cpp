@@ -43,16 +43,38 @@ void WindowToDisplay(const PresentLayout& layout, int displayWidth, int displayH
     *displayY = PictureToDisplay((int64_t) windowY - layout.Y, layout.Height, displayHeight);
 }
 
-// Written as plain arithmetic on each pixel so that the compiler turns it into vector code at -O3.
+// Every pixel's target is written as two 16-bit halves, green-blue and then 0xFF-red, so the
+// compiler turns the loop into vector code at -O3 with 8 or 16 pixels a step (twice as many as
+// on 32-bit lanes); the may_alias type lets those halves fill 32-bit pixels.
+typedef uint16_t __attribute__((may_alias)) HalfPixel;
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_LOOP_CLONES
+#endif
+
+PIXEL_LOOP_CLONES
 void Rgb565ToXrgbRow(const uint16_t* __restrict source, uint32_t* __restrict target, int count)
 {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    HalfPixel* __restrict half = (HalfPixel*) target;
+    for (int i = 0; i < count; i++) {
+        uint16_t p = source[i];
+        // Each channel shifted to the top of its byte, its top bits repeated below.
+        uint16_t r = (uint16_t) (((p >> 8) & 0xF8) | (p >> 13));
+        uint16_t g = (uint16_t) (((p >> 3) & 0xFC) | ((p >> 9) & 0x03));
+        uint16_t b = (uint16_t) (((p << 3) & 0xF8) | ((p >> 2) & 0x07));
+        half[2 * i] = (uint16_t) (g << 8 | b);
+        half[2 * i + 1] = (uint16_t) (0xFF00 | r);
+    }
+#else
     for (int i = 0; i < count; i++) {
         uint32_t p = source[i];
-        uint32_t r = (p >> 11) & 0x1F;
-        uint32_t g = (p >> 5) & 0x3F;
-        uint32_t b = p & 0x1F;
+        uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
         target[i] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
     }
+#endif
 }
 
 void PaletteToXrgbRow(const uint8_t* __restrict source, const uint32_t* __restrict table,

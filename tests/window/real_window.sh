@@ -46,7 +46,7 @@ done
 # The first frames may take a moment: look until the picture is right.
 ok=0
 for i in $(seq 1 40); do
-  import -window root "$work/screen.png" 2>/dev/null && convert "$work/screen.png" "$work/screen.ppm" \
+  import -window root "$work/screen.png" 2>/dev/null && convert "$work/screen.png" -depth 8 "$work/screen.ppm" \
     && "$checker" "$work/screen.ppm" $background $tolerance >"$work/check.log" 2>&1 && { ok=1; break; }
   sleep 0.25
 done
