@@ -2,7 +2,7 @@
 # Sets up, builds and starts the game from the folder that holds data/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/tools/setup.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$here/tools/setup.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=OFF -DKELMAR_BENCH=OFF
 cd "$here"
 # The game opens the sound device at start but plays nothing; on a machine with
 # no sound device at all, let it run silently on SDL's dummy output.
