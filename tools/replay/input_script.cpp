@@ -289,6 +289,14 @@ bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptErr
     return ParseInputScript(text, steps, error);
 }
 
+bool ScriptHoldsKey(const ScriptStep& step, int virtualKey)
+{
+    for (int i = 0; i < ScriptKeyTotal; i++)
+        if (ScriptKeys[i].Code == virtualKey)
+            return (step.Keys >> i & 1) != 0;
+    return false;
+}
+
 bool ScriptUsesJoystick(const std::vector<ScriptStep>& steps, int32_t* line)
 {
     for (const ScriptStep& step : steps)

@@ -32,5 +32,7 @@ int ScriptKeyCode(int index);
 bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, ScriptError* error);
 // Reads a script file; false with error.Line 0 when the file cannot be read.
 bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error);
+// Whether the step holds the key with this virtual-key code.
+bool ScriptHoldsKey(const ScriptStep& step, int virtualKey);
 // Whether any step holds a stick position or a button.
 bool ScriptUsesJoystick(const std::vector<ScriptStep>& steps, int32_t* line);
