@@ -32,10 +32,10 @@ std::string MakeReplayFolder(bool withData)
         }
     }
     // The game only reads data/, so a link to the repository's folder serves.
-    if (haveSheets)
-        symlink(data.c_str(), (folder + "/data").c_str());
-    else
-        mkdir((folder + "/data").c_str(), 0777);
+    bool made = haveSheets ? symlink(data.c_str(), (folder + "/data").c_str()) == 0
+                           : mkdir((folder + "/data").c_str(), 0777) == 0;
+    if (!made)
+        fprintf(stderr, "could not make data/ in %s\n", folder.c_str());
     return folder;
 }
 
