@@ -228,7 +228,8 @@ TEST_F(ReplayToolTest, ShotsAreBitmapsImageMagickReads)
         int status = 0;
         std::string out = CommandOutput("identify -format '%m %w %h' '" + Path(name) + "' 2>&1", &status);
         EXPECT_EQ(status, 0) << out;
-        EXPECT_EQ(out, "BMP 1024 768") << name;
+        // ImageMagick names the format BMP3 or BMP by the header version it finds.
+        EXPECT_TRUE(out == "BMP 1024 768" || out == "BMP3 1024 768") << name << ": " << out;
     }
 
     run = RunReplay(Folder, {"--frames", "2", "--shots", "every"});
@@ -248,7 +249,8 @@ TEST_F(ReplayToolTest, EscEndsTheRunWithItsFrame)
     ASSERT_TRUE(ReadTrace(Path("t.jsonl"), &frames, &error)) << error;
     ASSERT_EQ(frames.size(), 31u);
     EXPECT_EQ(frames.back().F, 30);
-    EXPECT_EQ(frames.back().Ship[0], 412 - 30 * 5);
+    // LEFT is held in frames 1 to 29 only: the ESC line holds nothing else.
+    EXPECT_EQ(frames.back().Ship[0], 412 - 29 * 5);
 
     WriteTextFile(Path("esc.txt"), "1 ESC\n");
     run = RunReplay(Folder, {"--frames", "100", "--input", "esc.txt", "--trace", "t.jsonl"});
