@@ -1,6 +1,13 @@
 // The world setup: stars, prototypes, the ship, the muzzle-flash chain, colors and sheets.
 #include "game_test_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "game/objects.h"
 #include "game/random.h"
 #include "game/world.h"
@@ -123,4 +130,42 @@ TEST_F(GameTest, ColorsConvertedForTheDisplay)
     EXPECT_EQ(WhiteColor, 0xFFFFu);
     EXPECT_NE(BackgroundColor, 0u);
     EXPECT_NE(RedColor, YellowColor);
+}
+
+TEST(GameSetup, SheetsLoadIntoTheirKindsEntries)
+{
+    // Each file gets a width of its own, so the surface shows which file it came from.
+    char folder[] = "/tmp/kelmar-sheets-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string data = std::string(folder) + "/data";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    struct Sheet { int32_t index; const char* name; };
+    const Sheet sheets[] = {
+        {-1, "star"}, {0, "ship"}, {1, "enemy-01"}, {2, "enemy-02"}, {3, "enemy-03"}, {4, "enemy-04"},
+        {5, "boss-1"}, {6, "box"}, {8, "fire"}, {7, "shot"}, {9, "shot-01"}, {10, "shot-02"},
+        {11, "shot-03"}, {12, "explo-01"}, {13, "explo-02"}, {14, "power"},
+    };
+    for (const Sheet& s : sheets) {
+        std::string command = "convert -size " + std::to_string(20 + s.index) + "x8 xc:'#3080C0' BMP3:" + data +
+                              "/" + s.name + ".bmp";
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+    }
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder), 0);
+    OpenTestDisplay();
+    ResetGame();
+    GameSetup();
+    EXPECT_EQ(chdir(previous), 0);
+    ASSERT_NE(StarSurface, nullptr);
+    EXPECT_EQ(StarSurface->Width, 19);
+    for (int32_t i = 0; i < 100; i++) {
+        if (i < 15) {
+            ASSERT_NE(Sprites[i], nullptr) << i;
+            EXPECT_EQ(Sprites[i]->Width, 20 + i);
+        } else {
+            EXPECT_EQ(Sprites[i], nullptr) << i;
+        }
+    }
+    EXPECT_EQ(system((std::string("rm -rf ") + folder).c_str()), 0);
 }
