@@ -16,10 +16,17 @@ void OpenTestDisplay()
 {
     static bool open = false;
     if (!open) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "gametest";
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        MainWindow = CreateWindowExA(0, "gametest", "gametest", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
+                                     nullptr, nullptr);
+        ASSERT_NE(MainWindow, nullptr);
         ScreenWidth = 1024;
         ScreenHeight = 768;
         ScreenBpp = 16;
-        ASSERT_TRUE(InitDirectDraw(nullptr, 16));
+        ASSERT_TRUE(InitDirectDraw(MainWindow, 16));
         open = true;
     }
     Active = 1;
@@ -53,8 +60,10 @@ IDirectDrawSurface7* SolidSurface(int32_t width, int32_t height, uint32_t pixel)
 {
     IDirectDrawSurface7* surface = CreateOffscreenSurface(width, height);
     EXPECT_NE(surface, nullptr);
-    if (surface)
+    if (surface) {
+        EXPECT_TRUE(ApplyColorKey(surface));
         FillRectTo(0, 0, width, height, pixel, surface);
+    }
     return surface;
 }
 

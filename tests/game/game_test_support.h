@@ -14,7 +14,7 @@
 void OpenTestDisplay();
 // Empties every list and puts every counter of the game back to its start value.
 void ResetGame();
-// A surface of the given size filled with one pixel value (never the color key).
+// A color-keyed sprite sheet of the given size filled with one pixel value (not the key).
 IDirectDrawSurface7* SolidSurface(int32_t width, int32_t height, uint32_t pixel);
 // Clears DrawSurface to the background color.
 void ClearScreen();
