@@ -216,10 +216,16 @@ void Prepare()
     if (Ready)
         return;
     Ready = true;
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "gamebench";
+    RegisterClassA(&windowClass);
+    MainWindow = CreateWindowExA(0, "gamebench", "gamebench", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr,
+                                 nullptr);
     ScreenWidth = 1024;
     ScreenHeight = 768;
     ScreenBpp = 16;
-    if (!InitDirectDraw(nullptr, 16)) {
+    if (!InitDirectDraw(MainWindow, 16)) {
         fprintf(stderr, "no headless display\n");
         exit(1);
     }

@@ -28,13 +28,11 @@ TEST(UpdateFps, SamplesEveryTenthCall)
 
 TEST(UpdateFps, IntervalOfZeroReadsZero)
 {
-    HeadlessSetClock(0);
-    FpsLastTime = 0;
+    // Cannot happen with 10 ms frames; a sample taken at the instant of the last one reads 0.
     FpsFrameCount = 9;
     FpsValue = 55;
-    // The virtual clock reads 0 and then moves on; a sample taken at the same instant gives 0.
-    FpsLastTime = HeadlessClock();
-    HeadlessSetClock(FpsLastTime);
+    FpsLastTime = 500;
+    HeadlessSetClock(500);
     EXPECT_EQ(UpdateFps(), 0);
 }
 
