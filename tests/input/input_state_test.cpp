@@ -159,8 +159,9 @@ TEST_F(InputStateTest, ClickTestsTakeAnInsideRecordAndLeaveAnOutsideOne)
                 EXPECT_EQ(-1, test.record->x);
                 EXPECT_EQ(-1, test.record->y);
                 // Taken: the same call fails until a new click arrives.
-                if (!(c.x <= -1 && c.y <= -1))
+                if (!(c.x <= -1 && c.y <= -1)) {
                     EXPECT_FALSE(test.inside(c.x, c.y, c.w, c.h)) << test.name;
+                }
                 *test.record = {c.px, c.py};
             }
             // Nothing else changed (the other three records included).

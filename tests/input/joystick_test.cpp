@@ -311,6 +311,28 @@ TEST_F(JoystickTest, UnpluggedJoystickLeavesEveryField)
     EXPECT_FALSE(JoystickDevice->Acquired);
 }
 
+TEST_F(JoystickTest, FocusLossStopsReadsUntilTheFocusReturns)
+{
+    SDL_Joystick* stick = Attach();
+    ASSERT_TRUE(InitJoystick(TestWindow()));
+    PollPushed(stick);
+    InputRecord pushed = InputState;
+    HeadlessSetFocus(false);
+    for (int frame = 0; frame < 3; frame++) {
+        PollJoystick();
+        EXPECT_EQ(0, memcmp(&pushed, &InputState, sizeof pushed));
+        EXPECT_FALSE(JoystickDevice->Acquired);
+    }
+    // Exclusive and foreground: the loss is reported until the poll's re-acquire succeeds.
+    DIJOYSTATE state;
+    EXPECT_EQ(DIERR_INPUTLOST, JoystickDevice->GetDeviceState(sizeof state, &state));
+    HeadlessSetFocus(true);
+    PollJoystick();
+    EXPECT_TRUE(JoystickDevice->Acquired);
+    EXPECT_EQ(1024, InputState.JoyX);
+    EXPECT_EQ(1, InputState.JoyDown);
+}
+
 TEST_F(JoystickTest, CalibrationFailureLeavesItsTextAndNoAcquire)
 {
     const char* texts[6] = {"Calibrate X error", "Calibrate Y error", "Dead zone X error",
