@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +238,23 @@ TEST_F(ReplayToolTest, ShotsAreBitmapsImageMagickReads)
     EXPECT_TRUE(Exists("every/frame-000001.bmp"));
     EXPECT_TRUE(Exists("every/frame-000002.bmp"));
     EXPECT_FALSE(Exists("every/frame-000003.bmp"));
+}
+
+// F12 in the script is the game's own screenshot key: "screen.bmp" after each frame it is
+// held, except in the pass that ends the program. The tool's picture of that frame is the same file.
+TEST_F(ReplayToolTest, F12WritesTheGamesScreenshot)
+{
+    WriteTextFile(Path("f12.txt"), "2 F12\n");
+    ReplayRun run = RunReplay(Folder, {"--frames", "3", "--input", "f12.txt", "--shots", "pictures"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ASSERT_TRUE(Exists("screen.bmp"));
+    EXPECT_TRUE(SameFileBytes(Path("screen.bmp"), Path("pictures/frame-000002.bmp")));
+
+    WriteTextFile(Path("f12.txt"), "1\n");
+    unlink(Path("screen.bmp").c_str());
+    run = RunReplay(Folder, {"--frames", "3", "--input", "f12.txt"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_FALSE(Exists("screen.bmp"));
 }
 
 TEST_F(ReplayToolTest, EscEndsTheRunWithItsFrame)
