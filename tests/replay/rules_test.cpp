@@ -469,7 +469,8 @@ protected:
 TEST_F(LostShipTest, LosingTheShipStopsTheWavesAndShowsTheDefeat)
 {
     // The ship stands still and never fires: the enemies pile up and shoot it down.
-    const int frames = 4200;
+    // Past Tick 5000, where the boss would have come.
+    const int frames = 5010;
     std::vector<TraceFrame> t;
     ASSERT_TRUE(Replay({}, frames, &t));
     int lost = 0;
@@ -492,6 +493,8 @@ TEST_F(LostShipTest, LosingTheShipStopsTheWavesAndShowsTheDefeat)
         EXPECT_EQ(t[k].Enemies.size(), t[lost - 1].Enemies.size()) << "frame " << k;
         EXPECT_EQ(t[k].Spawn, t[lost - 1].Spawn) << "frame " << k;
         EXPECT_FALSE(t[k].HasShip);
+        for (const auto& e : t[k].Enemies)
+            EXPECT_NE(e[0], 5) << "no boss without a ship, frame " << k;
     }
 
     // The burst lies on the hitbox of a ship that never moved: (412 + 70, 638 + 20, 60, 40).
