@@ -76,6 +76,11 @@ TEST_F(ReplayToolTest, UnusableFilesAreReportedBeforeTheRun)
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find("cannot create the trace file no/such/folder/t.jsonl"), std::string::npos) << run.Err;
 
+    // A trace that cannot be written is a failed run, not a success.
+    run = RunReplay(Folder, {"--frames", "5", "--trace", "/dev/full"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("cannot write the trace to /dev/full"), std::string::npos) << run.Err;
+
     WriteTextFile(Path("plain"), "x");
     run = RunReplay(Folder, {"--frames", "5", "--shots", "plain"});
     EXPECT_EQ(run.Status, 2);
