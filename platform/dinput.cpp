@@ -344,10 +344,16 @@ HRESULT IDirectInputDevice7A::Acquire()
         return DIERR_INVALIDPARAM;
     if (Acquired)
         return DI_NOEFFECT;
-    if (!Scripted && !SDL_JoystickGetAttached(Joystick))
+    // Refused for now: reads report the loss, so that a caller that acquires again on
+    // DIERR_INPUTLOST gets the device once it can be had (the window in front, say).
+    if (!Scripted && !SDL_JoystickGetAttached(Joystick)) {
+        Lost = true;
         return DIERR_INPUTLOST;
-    if (!DeviceReachable(this) || FaultFires("dinput.Acquire"))
+    }
+    if (!DeviceReachable(this) || FaultFires("dinput.Acquire")) {
+        Lost = true;
         return DIERR_OTHERAPPHASPRIO;
+    }
     Acquired = true;
     Lost = false;
     return DI_OK;

@@ -156,7 +156,7 @@ public:
     DWORD CooperativeFlags = 0;
     const DIDATAFORMAT* Format = nullptr;
     bool Acquired = false;
-    bool Lost = false;          // acquisition taken away (focus, unplugged): reads report DIERR_INPUTLOST
+    bool Lost = false;          // acquisition taken away or refused (focus, unplugged): reads report DIERR_INPUTLOST
     DIAxisSettings Axes[8];     // lX lY lZ lRx lRy lRz and the two sliders
     DWORD RefCount = 1;
 };

@@ -333,6 +333,22 @@ TEST_F(JoystickTest, FocusLossStopsReadsUntilTheFocusReturns)
     EXPECT_EQ(1, InputState.JoyDown);
 }
 
+TEST_F(JoystickTest, SetUpWithoutTheFocusIsAcquiredByTheFirstPollWithIt)
+{
+    // The window is not in front yet when the joystick is set up.
+    SDL_Joystick* stick = Attach();
+    HeadlessSetFocus(false);
+    ASSERT_TRUE(InitJoystick(TestWindow()));
+    EXPECT_FALSE(JoystickDevice->Acquired);
+    SetStick(stick, 32767, 0);
+    PollJoystick();
+    EXPECT_EQ(0, InputState.JoyX);
+    HeadlessSetFocus(true);
+    PollJoystick();
+    EXPECT_TRUE(JoystickDevice->Acquired);
+    EXPECT_EQ(1024, InputState.JoyX);
+}
+
 TEST_F(JoystickTest, CalibrationFailureLeavesItsTextAndNoAcquire)
 {
     const char* texts[6] = {"Calibrate X error", "Calibrate Y error", "Dead zone X error",

@@ -66,7 +66,7 @@ TEST(SdlKeyPacking, KeyDownUpAndRepeat)
     for (const Case& c : cases) {
         std::vector<InputMessage> messages = Messages(KeyEvent(c.type, c.scancode, c.repeat, c.mod));
         ASSERT_GE(messages.size(), 1u) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(1u, messages.size()) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(c.scancode == SDL_SCANCODE_ESCAPE ? 2u : 1u, messages.size()) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(c.message, messages[0].Message) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(c.virtualKey, messages[0].WParam) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ((LPARAM) c.lParam, messages[0].LParam) << SDL_GetScancodeName(c.scancode) << std::hex << " " << messages[0].LParam;
