@@ -16,6 +16,14 @@ inline std::string FatalText(const std::string& step)
     return "\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0 \xEF\xF0\xE5\xF0\xE2\xE0\xED\xE0\n\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 " + step;
 }
 
+// Pulls frames of output (interleaved stereo) from the headless device.
+inline std::vector<int16_t> Pull(int frames)
+{
+    std::vector<int16_t> out(2 * (size_t)frames);
+    HeadlessPullAudio(out.data(), frames);
+    return out;
+}
+
 class SoundTable : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,7 +1,6 @@
 #include "sound_test_support.h"
 
 #include "app/shell.h"
-#include "headless.h"
 
 #include <cmath>
 #include <cstdio>
@@ -174,11 +173,4 @@ HWND MakeTestWindow()
     MainWindow = CreateWindowExA(0, "sound test", "sound test", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
     return MainWindow;
-}
-
-std::vector<int16_t> Pull(int frames)
-{
-    std::vector<int16_t> out(2 * (size_t)frames);
-    HeadlessPullAudio(out.data(), frames);
-    return out;
 }

@@ -1,6 +1,5 @@
 // Helpers for the sound tests: scratch folders, WAV files written byte by
-// byte, tools run from the shell, the sound table on the headless device, and
-// measurements of captured output.
+// byte, tools run from the shell, a window, and measurements of captured output.
 #pragma once
 
 #include "win32.h"
@@ -59,5 +58,3 @@ size_t SoundingFrames(const std::vector<int16_t>& stereo);
 
 // A window for the sound device object, made the program's MainWindow.
 HWND MakeTestWindow();
-// Pulls frames of output (interleaved stereo) from the headless device.
-std::vector<int16_t> Pull(int frames);
