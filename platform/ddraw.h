@@ -5,8 +5,6 @@
 
 #include "win32.h"
 
-#include <vector>
-
 #define DD_OK S_OK
 #define DDERR_GENERIC E_FAIL
 #define DDERR_INVALIDPARAMS E_INVALIDARG
@@ -22,6 +20,9 @@
 #define DDERR_NODC ((HRESULT)0x8876023F)
 #define DDERR_NOEXCLUSIVEMODE ((HRESULT)0x887600E1)
 #define DDERR_NOPALETTEATTACHED ((HRESULT)0x8876024F)
+#define DDERR_NOCOLORKEY ((HRESULT)0x88760215)
+#define DDERR_INVALIDPIXELFORMAT ((HRESULT)0x88760091)
+#define DDERR_PRIMARYSURFACEALREADYEXISTS ((HRESULT)0x88760234)
 
 #define DDSCL_FULLSCREEN 0x00000001u
 #define DDSCL_EXCLUSIVE 0x00000010u
@@ -172,12 +173,13 @@ public:
     int Height = 0;                     // pixels
     int BytesPerPixel = 2;              // 1, 2 or 4
     int Pitch = 0;                      // bytes from one row to the next
-    std::vector<uint8_t> Memory;        // Pitch * Height bytes, 32-byte aligned rows
+    uint8_t* Memory = nullptr;          // MemoryBytes bytes, 64-byte aligned, Pitch a multiple of 32
+    size_t MemoryBytes = 0;
     uint8_t* Pixels = nullptr;          // pixel (0, 0) inside Memory
     DWORD Caps = 0;                     // DDSCAPS_* the surface was made with
     bool HasColorKey = false;
     DWORD ColorKeyValue = 0;
-    bool Lost = false;                  // set only by tests through fault injection
+    bool Lost = false;                  // set only by tests (fault injection or directly)
     bool Locked = false;
     HDC DC = nullptr;                   // non-null while GetDC is out
     IDirectDrawPalette* Palette = nullptr;

@@ -33,3 +33,12 @@ bool HeadlessWindowVisible();
 void HeadlessMinimize(bool minimized);
 // Pretends the desktop asked the window to close.
 void HeadlessRequestClose();
+// Pretends the window lost (false) or regained (true) the keyboard focus.
+void HeadlessSetFocus(bool focused);
+// Whether the display is open (between DeviceOpenDisplay and DeviceCloseDisplay).
+bool HeadlessDisplayOpen();
+// The last mode DeviceSetMode was given (zeros before the first).
+void HeadlessDisplayMode(int* width, int* height, int* bpp);
+// Whether the mouse cursor is shown, and the icon the window was given.
+bool HeadlessCursorVisible();
+HICON HeadlessWindowIcon();

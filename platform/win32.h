@@ -200,7 +200,7 @@ SHORT GetAsyncKeyState(int virtualKey);
 DWORD GetTickCount();
 DWORD timeGetTime();
 
-// Formats like wsprintfA: %s %c %d %u %x %X with flags, width and no floating point; at most 1024 bytes.
+// Formats like wsprintfA: %s %c %d %i %u %x %X with flags, width and no floating point; at most 1024 bytes.
 int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
 // Files and file mapping. Paths may use '\' as separator; it is read as '/'.
@@ -227,7 +227,23 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 #define ERROR_FILE_NOT_FOUND 2u
 #define ERROR_ACCESS_DENIED 5u
 #define ERROR_INVALID_HANDLE 6u
+#define ERROR_PATH_NOT_FOUND 3u
+#define ERROR_TOO_MANY_OPEN_FILES 4u
+#define ERROR_NOT_ENOUGH_MEMORY 8u
+#define ERROR_GEN_FAILURE 31u
+#define ERROR_FILE_EXISTS 80u
+#define ERROR_INVALID_PARAMETER 87u
+#define ERROR_DISK_FULL 112u
+#define ERROR_NEGATIVE_SEEK 131u
+#define ERROR_ALREADY_EXISTS 183u
+#define ERROR_FILENAME_EXCED_RANGE 206u
+#define ERROR_INVALID_ADDRESS 487u
 #define ERROR_FILE_INVALID 1006u
+#define ERROR_MAPPED_ALIGNMENT 1132u
+#define ERROR_CLASS_ALREADY_EXISTS 1410u
+#define ERROR_CLASS_DOES_NOT_EXIST 1411u
+#define ERROR_INVALID_WINDOW_HANDLE 1400u
+#define FILE_MAP_WRITE 0x0002u
 
 struct SECURITY_ATTRIBUTES;
 

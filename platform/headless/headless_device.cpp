@@ -1,1 +1,222 @@
-// Placeholder until the headless device lands.
+// The headless device: no screen, no input devices and no real clock. The
+// caller sets keys and desktop events, the clock advances 1 ms a read, and
+// message boxes and presents are recorded. It never touches SDL.
+#include "device.h"
+#include "headless.h"
+
+#include "codepage.h"
+#include "window.h"
+
+#include <vector>
+
+enum HeadlessEventKind { EventMinimize, EventRestore, EventClose, EventFocusLost, EventFocusGained };
+
+static bool DisplayAvailable = true;
+static bool DisplayOpen = false;
+static int ModeWidth = 0, ModeHeight = 0, ModeBpp = 0;
+static bool WindowVisible = false;
+static bool CursorVisible = true;
+static bool Minimized = false;
+static bool Focused = true;
+static HICON WindowIcon = nullptr;
+static bool KeysDown[256];
+static DWORD Clock = 0;                 // ms
+static void (*PassHook)() = nullptr;
+static void (*PresentHook)(IDirectDrawSurface7*) = nullptr;
+static int PresentCount = 0;
+static std::vector<HeadlessMessageBox> MessageBoxes;
+static std::vector<HeadlessEventKind> PendingEvents;
+
+// The texts reach the device as UTF-8; tests see them as the program passed them.
+static std::string Utf8ToCp1251(const char* text)
+{
+    std::string out;
+    const unsigned char* p = (const unsigned char*)text;
+    while (*p) {
+        uint32_t c = *p;
+        int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        c &= more == 0 ? 0x7F : more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07;
+        p++;
+        for (int i = 0; i < more && (*p & 0xC0) == 0x80; i++)
+            c = (c << 6) | (*p++ & 0x3F);
+        int byte = UnicodeToCp1251(c);
+        out += byte >= 0 ? (char)byte : c == 0xFFFD ? (char)0x98 : '?';
+    }
+    return out;
+}
+
+bool DeviceOpenDisplay()
+{
+    DisplayOpen = DisplayAvailable;
+    return DisplayOpen;
+}
+
+bool DeviceSetMode(HWND, int width, int height, int bpp)
+{
+    ModeWidth = width;
+    ModeHeight = height;
+    ModeBpp = bpp;
+    return DisplayOpen;
+}
+
+void DeviceCloseDisplay()
+{
+    DisplayOpen = false;
+}
+
+void DevicePresent(IDirectDrawSurface7* primary)
+{
+    PresentCount++;
+    if (PresentHook)
+        PresentHook(primary);
+}
+
+void DeviceShowWindow(bool visible)
+{
+    WindowVisible = visible;
+}
+
+void DeviceSetIcon(HICON icon)
+{
+    WindowIcon = icon;
+}
+
+void DeviceShowCursor(bool visible)
+{
+    CursorVisible = visible;
+}
+
+void DevicePumpEvents()
+{
+    if (PassHook)
+        PassHook();
+    std::vector<HeadlessEventKind> events;
+    events.swap(PendingEvents);
+    for (HeadlessEventKind e : events) {
+        switch (e) {
+        case EventMinimize: WindowDesktopMinimized(true); break;
+        case EventRestore: WindowDesktopMinimized(false); break;
+        case EventFocusLost: WindowDesktopFocus(false); break;
+        case EventFocusGained: WindowDesktopFocus(true); break;
+        case EventClose:
+            if (HWND w = DeviceWindow())
+                PostMessageA(w, WM_CLOSE, 0, 0);
+            break;
+        }
+    }
+}
+
+bool DeviceKeyDown(int virtualKey)
+{
+    return virtualKey >= 0 && virtualKey < 256 && KeysDown[virtualKey];
+}
+
+bool DeviceHasFocus()
+{
+    return Focused && !Minimized;
+}
+
+DWORD DeviceTicks()
+{
+    return Clock++;
+}
+
+void DeviceMessageBox(const char* text, const char* caption)
+{
+    MessageBoxes.push_back({Utf8ToCp1251(text), Utf8ToCp1251(caption)});
+}
+
+void HeadlessSetKey(int virtualKey, bool down)
+{
+    if (virtualKey >= 0 && virtualKey < 256)
+        KeysDown[virtualKey] = down;
+}
+
+void HeadlessReleaseKeys()
+{
+    for (bool& k : KeysDown)
+        k = false;
+}
+
+DWORD HeadlessClock()
+{
+    return Clock;
+}
+
+void HeadlessSetClock(DWORD ms)
+{
+    Clock = ms;
+}
+
+void HeadlessSetDisplayAvailable(bool available)
+{
+    DisplayAvailable = available;
+}
+
+void HeadlessSetPassHook(void (*hook)())
+{
+    PassHook = hook;
+}
+
+void HeadlessSetPresentHook(void (*hook)(IDirectDrawSurface7* primary))
+{
+    PresentHook = hook;
+}
+
+const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes()
+{
+    return MessageBoxes;
+}
+
+int HeadlessPresentCount()
+{
+    return PresentCount;
+}
+
+bool HeadlessWindowVisible()
+{
+    return WindowVisible;
+}
+
+// Delivered at the next PeekMessageA, as the desktop's events would be.
+void HeadlessMinimize(bool minimized)
+{
+    Minimized = minimized;
+    PendingEvents.push_back(minimized ? EventMinimize : EventRestore);
+}
+
+void HeadlessRequestClose()
+{
+    PendingEvents.push_back(EventClose);
+}
+
+void HeadlessSetFocus(bool focused)
+{
+    Focused = focused;
+    PendingEvents.push_back(focused ? EventFocusGained : EventFocusLost);
+}
+
+bool HeadlessDisplayOpen()
+{
+    return DisplayOpen;
+}
+
+void HeadlessDisplayMode(int* width, int* height, int* bpp)
+{
+    if (width)
+        *width = ModeWidth;
+    if (height)
+        *height = ModeHeight;
+    if (bpp)
+        *bpp = ModeBpp;
+}
+
+bool HeadlessCursorVisible()
+{
+    return CursorVisible;
+}
+
+HICON HeadlessWindowIcon()
+{
+    return WindowIcon;
+}
