@@ -58,6 +58,12 @@ int main(int argc, char** argv)
     mkdir(dir.c_str(), 0777);
     mkdir((dir + "/data").c_str(), 0777);
     mkdir((dir + "/app").c_str(), 0777);
+    struct stat data, app;
+    if (stat((dir + "/data").c_str(), &data) != 0 || !S_ISDIR(data.st_mode) || stat((dir + "/app").c_str(), &app) != 0 ||
+        !S_ISDIR(app.st_mode)) {
+        std::fprintf(stderr, "spritegen: cannot make the folders data and app in %s\n", dir.c_str());
+        return 1;
+    }
     bool ok = true;
     for (const auto& [name, image] : DrawSheets())
         ok = Write(dir + "/data/" + name, EncodeBmp24(image)) && ok;
