@@ -23,7 +23,11 @@ void HeadlessSetPassHook(void (*hook)());
 // Called whenever the primary surface is shown, with that surface.
 void HeadlessSetPresentHook(void (*hook)(IDirectDrawSurface7* primary));
 // Message boxes shown so far, texts as passed to MessageBoxA (Windows-1251).
-struct HeadlessMessageBox { std::string Text; std::string Caption; };
+struct HeadlessMessageBox {
+    std::string Text;
+    std::string Caption;
+    bool WindowVisible;     // whether the program's window was visible when the box was shown
+};
 const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
 // Number of times the primary surface was shown.
 int HeadlessPresentCount();

@@ -123,7 +123,7 @@ DWORD DeviceTicks()
 
 void DeviceMessageBox(const char* text, const char* caption)
 {
-    MessageBoxes.push_back({Utf8ToCp1251(text), Utf8ToCp1251(caption)});
+    MessageBoxes.push_back({Utf8ToCp1251(text), Utf8ToCp1251(caption), WindowVisible});
 }
 
 void HeadlessSetKey(int virtualKey, bool down)
