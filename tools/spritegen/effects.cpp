@@ -274,20 +274,23 @@ static void DrawExplosion(Canvas& c, int frame, unsigned seed)
                     px = {col.r * coverage, col.g * coverage, col.b * coverage, coverage};
                 }
             }
-            // The first frames are a white-hot flash with a soft bloom and short rays.
+            // The first frames add a white-hot starburst: spikes round a bright core.
             if (frame <= 1) {
                 Vec2 q = p - Vec2{0.5, 0.5};
                 double r = Length(q);
-                double bloom = std::exp(-r * r / (0.02 + frame * 0.012)) * (1.4 - frame * 0.5);
-                double angle = std::atan2(q.y, q.x);
-                double rays = std::pow(std::fabs(std::cos(angle * 3 + seed)), 24) * Clamp01(1 - r / 0.42) *
-                              (frame == 0 ? 0.8 : 0.3);
-                double l = std::min(1.0, bloom + rays);
-                Color light = Mix({1.0, 0.85, 0.5}, {1, 1, 1}, Clamp01(bloom));
-                px.r += light.r * l;
-                px.g += light.g * l;
-                px.b += light.b * l;
-                px.a = px.a + (1 - px.a) * l;
+                double angle = std::atan2(q.y, q.x) + seed * 0.7;
+                double spikes = std::pow(std::fabs(std::cos(angle * 4)), 10);
+                double edge = frame == 0 ? 0.17 + 0.29 * spikes : 0.3 + 0.1 * spikes;
+                double inside = SmoothStep(edge + 0.5 / s, edge - 1.5 / s, r);
+                if (inside > 0) {
+                    // Over the young fireball at first, then behind it.
+                    Color light = HeatColor(1.2 - 0.5 * r / edge);
+                    Rgba flash = {light.r * inside, light.g * inside, light.b * inside, inside};
+                    const Rgba& top = frame == 0 ? flash : px;
+                    const Rgba& under = frame == 0 ? px : flash;
+                    px = {top.r + under.r * (1 - top.a), top.g + under.g * (1 - top.a), top.b + under.b * (1 - top.a),
+                          top.a + under.a * (1 - top.a)};
+                }
             }
             c.Pixels[(size_t)j * c.Width + i] = px;
         }
@@ -299,7 +302,8 @@ Image ExplosionSheet(int frameSize, unsigned seed)
     for (int f = 0; f < 9; f++) {
         Canvas c = MakeCanvas(frameSize, frameSize);
         DrawExplosion(c, f, seed);
-        Paste(sheet, Resolve(c, 12.0 / 255.0), f * frameSize, 0);
+        // Pieces of a burst overlap: edges keep their own colors instead of darkening.
+        Paste(sheet, ResolveOwnEdges(c, 0.3, 0.7), f * frameSize, 0);
     }
     return sheet;
 }
