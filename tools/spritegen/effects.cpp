@@ -146,8 +146,8 @@ Image PlayerShotSheet(int weapon)
     return Resolve(c, 10.0 / 255.0);
 }
 
-// The flash in flash-frame coordinates: the ship's nose gun sits at (64, 52)
-// and its wing cannons at (15, 87) and (113, 87) (the frame is drawn at the
+// The flash in flash-frame coordinates: the ship's nose gun sits at (64, 50)
+// and its wing cannons at (15, 86) and (113, 86) (the frame is drawn at the
 // ship's x + 35, y - 50, under the ship).
 static void DrawFlash(Canvas& c, int variant)
 {

@@ -299,7 +299,9 @@ static void DrawEnemy2(Canvas& c)
         Fill(c, jaw, Lit(dark, Relief{}));
     }
     Sdf headShape = Ellipse({ax, 37}, 9.5, 7);
-    Fill(c, headShape, Lit(head, Relief{2, 0.7, 0, {0, 0}, 0, 0}));
+    Relief headRelief;
+    headRelief.BevelSlope = 0.7;
+    Fill(c, headShape, Lit(head, headRelief));
     for (int side = -1; side <= 1; side += 2)
         Canopy(c, {ax + side * 4.2, 39.5}, 2.0, 2.2, Rgb(220, 255, 80), Rgb(20, 35, 15), true);
 
@@ -368,12 +370,9 @@ static void DrawEnemy4(Canvas& c)
 
     for (int side = -1; side <= 1; side += 2)
         LightBlob(c, {ax + side * 30.0, 6}, 3.5, {1.0, 0.55, 0.15}, 1.3);
-    Sdf rightWing = Polygon({{56, 11}, {70, 8}, {80, 14}, {92, 12}, {104, 18}, {111, 24}, {110.5, 30}, {98, 34},
-                             {82, 42}, {70, 50}, {56, 54.5}});
     Sdf wings = MirroredPolygon({{56, 11}, {70, 8}, {80, 14}, {92, 12}, {104, 18}, {111, 24}, {110.5, 30}, {98, 34},
                                  {82, 42}, {70, 50}, {56, 54.5}},
                                 ax);
-    (void)rightWing;
     Relief wr;
     wr.BevelWidth = 2.2;
     Fill(c, wings, SideLit(wing, wr, ax, 0.25));
