@@ -72,3 +72,10 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
 // Layer-internal: the device context behind IDirectDrawSurface7::GetDC / ReleaseDC.
 HDC GdiCreateSurfaceDC(IDirectDrawSurface7* surface);
 void GdiDeleteSurfaceDC(HDC dc);
+
+// Layer-internal: what an HGDIOBJ points at. Fonts (CreateFontA) extend it;
+// anything else (stock objects) may be a plain GdiObject of another kind.
+enum GdiObjectKind { GdiKindStock = 0, GdiKindFont = 1 };
+struct GdiObject {
+    int Kind = GdiKindStock;
+};
