@@ -253,9 +253,9 @@ TEST_F(InputXvfbTest, MouseMovesAreMappedToTheDisplay)
     const Case cases[] = {
         {512, 300, 512, 384},       // the centre
         {112, 0, 0, 0},             // the picture's top left corner
-        {911, 599, 1022, 766},      // its bottom right pixel (scaled 1.28)
+        {911, 599, 1023, 767},      // its bottom right pixel (each window pixel names the display pixel under its centre)
         {50, 300, 0, 384},          // on the left bar: the nearest edge
-        {1000, 10, 1023, 12},       // on the right bar
+        {1000, 10, 1023, 13},       // on the right bar
     };
     for (const Case& c : cases) {
         Xdo("mousemove " + std::to_string(c.windowX) + " " + std::to_string(c.windowY));
