@@ -255,7 +255,7 @@ HRESULT IDirectInputDevice7A::SetCooperativeLevel(HWND window, DWORD flags)
         || (flags & ~(DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND)) != 0)
         return DIERR_INVALIDPARAM;
     if (window == nullptr || !IsWindow(window))
-        return DIERR_HANDLE;
+        return E_HANDLE;
     if (FaultFires("dinput.SetCooperativeLevel"))
         return DIERR_GENERIC;
     Window = window;

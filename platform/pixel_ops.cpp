@@ -79,46 +79,49 @@ template <typename T> PIXEL_INLINE void KeyedRow(uint8_t* d, const uint8_t* s, s
     }
 }
 
-// Plain copy of `bytes` bytes (no overlap), with overlapping moves instead of a byte tail.
+// Plain copy of `bytes` bytes (no overlap). Sizes are taken in classes of powers
+// of two, each class moved as a fixed set of vectors from both ends that may
+// overlap: run lengths vary from row to row, and a loop whose trip count follows
+// them would be mispredicted on most rows. All loads of a class come before its
+// stores, so that none waits behind a store still on its way to memory.
 PIXEL_INLINE void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes)
 {
     typedef uint8_t V32 __attribute__((vector_size(32)));
     typedef uint8_t V16 __attribute__((vector_size(16)));
-    if (bytes >= 32) {
-        size_t i = 0;
-        V32 v;
-        for (; i + 32 <= bytes; i += 32) {
-            Load(v, s + i);
-            Store(d + i, v);
+    if (bytes > 64) {
+        if (bytes > 256) {
+            size_t i = 0;
+            for (; i + 128 < bytes; i += 128) {
+                V32 a, b, c, e; Load(a, s + i); Load(b, s + i + 32); Load(c, s + i + 64); Load(e, s + i + 96);
+                Store(d + i, a); Store(d + i + 32, b); Store(d + i + 64, c); Store(d + i + 96, e);
+            }
+            d += bytes - 128;
+            s += bytes - 128;
+            V32 a, b, c, e; Load(a, s); Load(b, s + 32); Load(c, s + 64); Load(e, s + 96);
+            Store(d, a); Store(d + 32, b); Store(d + 64, c); Store(d + 96, e);
+        } else if (bytes > 128) {
+            V32 a, b, c, e, f, g, h, k;
+            Load(a, s); Load(b, s + 32); Load(c, s + 64); Load(e, s + 96);
+            Load(f, s + bytes - 128); Load(g, s + bytes - 96); Load(h, s + bytes - 64); Load(k, s + bytes - 32);
+            Store(d, a); Store(d + 32, b); Store(d + 64, c); Store(d + 96, e);
+            Store(d + bytes - 128, f); Store(d + bytes - 96, g); Store(d + bytes - 64, h); Store(d + bytes - 32, k);
+        } else {
+            V32 a, b, c, e;
+            Load(a, s); Load(b, s + 32); Load(c, s + bytes - 64); Load(e, s + bytes - 32);
+            Store(d, a); Store(d + 32, b); Store(d + bytes - 64, c); Store(d + bytes - 32, e);
         }
-        if (i < bytes) {
-            Load(v, s + bytes - 32);
-            Store(d + bytes - 32, v);
+    } else if (bytes > 16) {
+        if (bytes > 32) {
+            V32 a, b; Load(a, s); Load(b, s + bytes - 32); Store(d, a); Store(d + bytes - 32, b);
+        } else {
+            V16 a, b; Load(a, s); Load(b, s + bytes - 16); Store(d, a); Store(d + bytes - 16, b);
         }
-    } else if (bytes >= 16) {
-        V16 a, b;
-        Load(a, s);
-        Load(b, s + bytes - 16);
-        Store(d, a);
-        Store(d + bytes - 16, b);
     } else if (bytes >= 8) {
-        uint64_t a, b;
-        memcpy(&a, s, 8);
-        memcpy(&b, s + bytes - 8, 8);
-        memcpy(d, &a, 8);
-        memcpy(d + bytes - 8, &b, 8);
+        uint64_t a, b; Load(a, s); Load(b, s + bytes - 8); Store(d, a); Store(d + bytes - 8, b);
     } else if (bytes >= 4) {
-        uint32_t a, b;
-        memcpy(&a, s, 4);
-        memcpy(&b, s + bytes - 4, 4);
-        memcpy(d, &a, 4);
-        memcpy(d + bytes - 4, &b, 4);
+        uint32_t a, b; Load(a, s); Load(b, s + bytes - 4); Store(d, a); Store(d + bytes - 4, b);
     } else if (bytes >= 2) {
-        uint16_t a, b;
-        memcpy(&a, s, 2);
-        memcpy(&b, s + bytes - 2, 2);
-        memcpy(d, &a, 2);
-        memcpy(d + bytes - 2, &b, 2);
+        uint16_t a, b; Load(a, s); Load(b, s + bytes - 2); Store(d, a); Store(d + bytes - 2, b);
     } else if (bytes == 1) {
         *d = *s;
     }
@@ -160,6 +163,7 @@ struct KeyRuns {
     const uint8_t* Pixels = nullptr;
     std::vector<int32_t> RowFirst;  // Height + 1 indices into Runs: row y holds RowFirst[y] .. RowFirst[y + 1]
     std::vector<uint8_t> Dense;     // 1: the row's runs are not listed, it is left to the vector loop
+    std::vector<Run> Spans;         // per row: from its first opaque column to one past its last (empty: 0, 0)
     std::vector<Run> Runs;
 };
 
@@ -176,13 +180,14 @@ static void ListRuns(KeyRuns& cache, IDirectDrawSurface7* source, T key)
 {
     cache.RowFirst.resize(source->Height + 1);
     cache.Dense.assign(source->Height, 0);
+    cache.Spans.assign(source->Height, Run{0, 0});
     cache.Runs.clear();
     int width = source->Width;
     for (int y = 0; y < source->Height; y++) {
         const T* row = (const T*)(source->Pixels + (size_t)y * source->Pitch);
         size_t first = cache.Runs.size();
         int limit = width / DenseRowShare + 1;
-        bool dense = false;
+        int count = 0;
         int x = 0;
         while (x < width) {
             while (x < width && row[x] == key)
@@ -192,12 +197,13 @@ static void ListRuns(KeyRuns& cache, IDirectDrawSurface7* source, T key)
             int start = x;
             while (x < width && row[x] != key)
                 x++;
-            if ((int)(cache.Runs.size() - first) == limit) {
-                dense = true;
-                break;
-            }
-            cache.Runs.push_back(Run{start, x});
+            if (count == 0)
+                cache.Spans[y].Start = start;
+            cache.Spans[y].End = x;
+            if (++count <= limit)
+                cache.Runs.push_back(Run{start, x});
         }
+        bool dense = count > limit;
         if (dense)
             cache.Runs.resize(first);
         cache.Dense[y] = dense;
@@ -229,19 +235,6 @@ static KeyRuns& RunsFor(IDirectDrawSurface7* source, T key)
     return *cache;
 }
 
-// The runs of a listed row that meet columns [left, right).
-PIXEL_INLINE void RunsInRange(const KeyRuns& cache, int row, int left, int right, const Run** begin, const Run** end)
-{
-    const Run* first = cache.Runs.data() + cache.RowFirst[row];
-    const Run* last = cache.Runs.data() + cache.RowFirst[row + 1];
-    const Run* b = std::lower_bound(first, last, left, [](const Run& r, int v) { return r.End <= v; });
-    const Run* e = b;
-    while (e != last && e->Start < right)
-        e++;
-    *begin = b;
-    *end = e;
-}
-
 template <typename T>
 PIXEL_INLINE void KeyedRect(uint8_t* dest, int destPitch, const uint8_t* source, int sourcePitch,
                             int width, int height, T key)
@@ -251,37 +244,68 @@ PIXEL_INLINE void KeyedRect(uint8_t* dest, int destPitch, const uint8_t* source,
         KeyedRow<T>(dest + (size_t)r * destPitch, source + (size_t)r * sourcePitch, bytes, key);
 }
 
+// Keyed copy by the listed runs of each row. Rows whose runs are too many or too
+// short for the width go through the vector loop instead, over the part of the
+// row between its first and last opaque pixel.
 template <typename T>
 PIXEL_INLINE void KeyedBlit(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect, T key)
 {
     int width = rect.right - rect.left;
     int height = rect.bottom - rect.top;
-    uint8_t* d = dest->Pixels + (size_t)y * dest->Pitch + (size_t)x * sizeof(T);
-    const uint8_t* s = source->Pixels + (size_t)rect.top * source->Pitch + (size_t)rect.left * sizeof(T);
-    if (width * (int)sizeof(T) <= NarrowBlitBytes) {
-        KeyedRect<T>(d, dest->Pitch, s, source->Pitch, width, height, key);
+    size_t destPitch = dest->Pitch, sourcePitch = source->Pitch;
+    uint8_t* d = dest->Pixels + (size_t)y * destPitch + (size_t)x * sizeof(T);
+    const uint8_t* s = source->Pixels + (size_t)rect.top * sourcePitch + (size_t)rect.left * sizeof(T);
+    size_t bytes = (size_t)width * sizeof(T);
+    if (bytes <= (size_t)NarrowBlitBytes) {
+        KeyedRect<T>(d, (int)destPitch, s, (int)sourcePitch, width, height, key);
         return;
     }
-    KeyRuns& cache = RunsFor<T>(source, key);
-    for (int r = 0; r < height; r++) {
-        uint8_t* drow = d + (size_t)r * dest->Pitch;
-        const uint8_t* srow = s + (size_t)r * source->Pitch;
-        int row = rect.top + r;
-        if (cache.Dense[row]) {
-            KeyedRow<T>(drow, srow, (size_t)width * sizeof(T), key);
-            continue;
+    // Everything the loops read is held in locals: the pixel stores could otherwise
+    // alias the cache's fields, and the compiler would reload them after each one.
+    const KeyRuns& cache = RunsFor<T>(source, key);
+    const int32_t* rowFirst = cache.RowFirst.data() + rect.top;
+    const uint8_t* dense = cache.Dense.data() + rect.top;
+    const Run* spans = cache.Spans.data() + rect.top;
+    const Run* runs = cache.Runs.data();
+    const int left = rect.left, right = rect.right;
+    if (left == 0 && right == source->Width) {
+        // Whole rows, as for a surface holding one sprite: no run needs trimming.
+        for (int r = 0; r < height; r++, d += destPitch, s += sourcePitch) {
+            int32_t first = rowFirst[r], last = rowFirst[r + 1];
+            if (dense[r] || (last - first) * MinPixelsPerRun > width) {
+                size_t at = (size_t)spans[r].Start * sizeof(T);
+                KeyedRow<T>(d + at, s + at, (size_t)(spans[r].End - spans[r].Start) * sizeof(T), key);
+                continue;
+            }
+            for (int32_t i = first; i < last; i++) {
+                size_t at = (size_t)runs[i].Start * sizeof(T);
+                CopyBytes(d + at, s + at, (size_t)(runs[i].End - runs[i].Start) * sizeof(T));
+            }
         }
-        const Run* b;
-        const Run* e;
-        RunsInRange(cache, row, rect.left, rect.right, &b, &e);
-        if ((e - b) * MinPixelsPerRun > width) {
-            KeyedRow<T>(drow, srow, (size_t)width * sizeof(T), key);
+        return;
+    }
+    for (int r = 0; r < height; r++, d += destPitch, s += sourcePitch) {
+        int spanStart = std::max(spans[r].Start, left), spanEnd = std::min(spans[r].End, right);
+        if (spanStart >= spanEnd)
+            continue;
+        const Run* b = runs + rowFirst[r];
+        const Run* e = runs + rowFirst[r + 1];
+        if (!dense[r]) {
+            b = std::lower_bound(b, e, left, [](const Run& run, int v) { return run.End <= v; });
+            const Run* last = b;
+            while (last != e && last->Start < right)
+                last++;
+            e = last;
+        }
+        if (dense[r] || (e - b) * MinPixelsPerRun > width) {
+            size_t at = (size_t)(spanStart - left) * sizeof(T);
+            KeyedRow<T>(d + at, s + at, (size_t)(spanEnd - spanStart) * sizeof(T), key);
             continue;
         }
         for (const Run* run = b; run != e; run++) {
-            int start = std::max<int>(run->Start, rect.left) - rect.left;
-            int end = std::min<int>(run->End, rect.right) - rect.left;
-            CopyBytes(drow + (size_t)start * sizeof(T), srow + (size_t)start * sizeof(T), (size_t)(end - start) * sizeof(T));
+            int start = std::max(run->Start, left), end = std::min(run->End, right);
+            size_t at = (size_t)(start - left) * sizeof(T);
+            CopyBytes(d + at, s + at, (size_t)(end - start) * sizeof(T));
         }
     }
 }

@@ -120,7 +120,7 @@ static bool RendererIsGpu(SDL_Renderer* renderer)
 static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
 {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
+    Renderer = SDL_CreateRenderer(Window, -1, requireGpu ? SDL_RENDERER_ACCELERATED : 0);
     if (!Renderer) return false;
     if (requireGpu && !RendererIsGpu(Renderer)) {
         DestroyPresenter();
@@ -133,7 +133,7 @@ static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
         return false;
     }
     SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
-    TextureBytesPerPixel = bytesPerPixel;
+    TextureBytesPerPixel = bytesPerPixel == 2 ? 2 : 4;
     RendererLayout = PresentLayout();
     Route = SdlRouteTexture;
     return true;

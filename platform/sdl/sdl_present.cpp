@@ -26,13 +26,14 @@ PresentLayout FitDisplay(int windowWidth, int windowHeight, int displayWidth, in
     return layout;
 }
 
-// The display coordinate shown at picture coordinate `offset` (the same rule the scaler draws with).
+// The display coordinate shown at picture coordinate `offset` (the same rule the scaler draws
+// with): the display pixel under the centre of the picture pixel, so both edges are reached.
 static int PictureToDisplay(int64_t offset, int pictureSize, int displaySize)
 {
     if (pictureSize <= 0 || displaySize <= 0) return 0;
     if (offset < 0) return 0;
     if (offset >= pictureSize) return displaySize - 1;
-    return (int) (offset * displaySize / pictureSize);
+    return (int) ((2 * offset + 1) * displaySize / (2 * (int64_t) pictureSize));
 }
 
 void WindowToDisplay(const PresentLayout& layout, int displayWidth, int displayHeight,

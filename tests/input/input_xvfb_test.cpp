@@ -162,11 +162,11 @@ TEST_F(InputXvfbTest, HeldKeysReachGetAsyncKeyStateAndKeyDown)
 TEST_F(InputXvfbTest, AutoRepeatSetsThePreviousStateBit)
 {
     Xdo("keydown Left");
-    PumpFor(1000);
+    PumpFor(1500);      // the X server repeats after about 660 ms, then every 40 ms
     Xdo("keyup Left");
     PumpUntil([] { return !Down(VK_LEFT); });
     std::vector<MSG> downs = Of({WM_KEYDOWN});
-    ASSERT_GE(downs.size(), 2u) << "no auto-repeat within 1 s";
+    ASSERT_GE(downs.size(), 2u) << "no auto-repeat within 1.5 s";
     EXPECT_EQ((LPARAM) 0x014B0001, downs[0].lParam);
     for (size_t i = 1; i < downs.size(); i++)
         EXPECT_EQ((LPARAM) 0x414B0001, downs[i].lParam) << i;
@@ -219,7 +219,7 @@ TEST_F(InputXvfbTest, DoubleClicksArriveAsDoubleClickMessages)
     // Two clicks further apart than the double-click time are two plain clicks.
     PumpFor(600);
     Messages.clear();
-    Xdo("click --repeat 2 --delay 700 1");
+    Xdo("click --repeat 2 --delay 1000 1");
     std::vector<UINT> slow = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
     EXPECT_TRUE(PumpUntil([&] { return ButtonSequence().size() >= slow.size(); }));
     EXPECT_EQ(slow, ButtonSequence());

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Like tests/support/with-xvfb.sh, for a private Xvfb screen of another size.
+# Usage: with-screen.sh WIDTHxHEIGHT [--wm] COMMAND ARGS...   (--wm also starts openbox)
+set -u
+geometry=$1; shift
+wm=0
+if [ "${1:-}" = "--wm" ]; then wm=1; shift; fi
+dir=$(mktemp -d)
+trap 'kill ${wmpid:-} ${xpid:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
+# -noreset: short-lived clients must not make the server reset under the program.
+Xvfb -screen 0 "${geometry}x24" -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 1 100); do
+  [ -s "$dir/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$dir/display" ]; then
+  echo "with-screen: Xvfb did not start" >&2
+  cat "$dir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$dir/display")"
+if [ "$wm" = 1 ]; then
+  openbox >"$dir/wm.log" 2>&1 &
+  wmpid=$!
+  sleep 0.5
+fi
+"$@"
