@@ -36,6 +36,7 @@ static const uint16_t GuidKindScripted = 2;
 static const uint8_t GuidTail[8] = {'J', 'O', 'Y', 'S', 'T', 'I', 'C', 'K'};
 
 static bool ScriptedAttached = false;
+static bool ScriptedOnly = false;     // real joysticks hidden
 static LONG ScriptedX = 0;
 static LONG ScriptedY = 0;
 static uint32_t ScriptedButtons = 0;
@@ -43,6 +44,11 @@ static uint32_t ScriptedButtons = 0;
 void ScriptedJoystickAttach()
 {
     ScriptedAttached = true;
+}
+
+void ScriptedJoystickOnly()
+{
+    ScriptedOnly = true;
 }
 
 void ScriptedJoystickSet(int32_t lX, int32_t lY, uint32_t buttons)
@@ -110,7 +116,7 @@ HRESULT WINAPI DirectInputCreateEx(HINSTANCE instance, DWORD version, REFIID iid
         return DIERR_NOINTERFACE;
     if (FaultFires("dinput.DirectInputCreateEx"))
         return DIERR_GENERIC;
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
+    if (!ScriptedOnly && SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
         return DIERR_GENERIC;
     *object = new IDirectInput7A;
     return DI_OK;
@@ -157,8 +163,9 @@ HRESULT IDirectInput7A::EnumDevices(DWORD deviceType, LPDIENUMDEVICESCALLBACKA c
         CopyName(entry.tszProductName, "Scripted joystick");
         found.push_back(entry);
     }
-    SDL_JoystickUpdate();       // picks up joysticks plugged in since the last update
-    int count = SDL_NumJoysticks();
+    if (!ScriptedOnly)
+        SDL_JoystickUpdate();   // picks up joysticks plugged in since the last update
+    int count = ScriptedOnly ? 0 : SDL_NumJoysticks();
     for (int i = 0; i < count; i++) {
         SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
         if (id < 0)

@@ -442,6 +442,22 @@ TEST_F(JoystickTest, ScriptedJoystickComesFirstAndIsReadVerbatim)
         testing::ExitedWithCode(0), "");
 }
 
+TEST_F(JoystickTest, ScriptedOnlyHidesRealJoysticks)
+{
+    Attach();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScriptedJoystickOnly();
+            bool none = !InitJoystick(TestWindow()) && JoystickFound == 0;
+            ReleaseJoystick();
+            ScriptedJoystickAttach();
+            bool scripted = InitJoystick(TestWindow()) && JoystickDevice->Scripted;
+            exit(none && scripted ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(DirectInputAxis, DeadZoneSaturationAndRange)
 {
     struct Case {

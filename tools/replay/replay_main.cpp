@@ -174,6 +174,8 @@ int main(int argc, char** argv)
 
     HeadlessSetPassHook(OnPass);
     HeadlessSetPresentHook(OnPresent);
+    // The same script must give the same game on every machine, joystick plugged in or not.
+    ScriptedJoystickOnly();
     if (Options.Joystick) {
         ScriptedJoystickAttach();
         ScriptedJoystickSet(0, 0, 0);
