@@ -9,7 +9,8 @@
 #   MOVE_KEY, FIRE_KEY  xdotool key names (Left, ctrl, ...)
 #   SHIP_X              where the ship ends up; SHOT_SHEET, SHOT_X: the shots fired from there
 set -u
-kelmar=$1 replay=$2 checker=$3 data=$4 artifacts=$5
+kelmar=$(realpath "$1") replay=$(realpath "$2") checker=$(realpath "$3")
+data=$(realpath "$4") artifacts=$(realpath -m "$5")
 move=$6 fire=$7 shipX=$8 shotSheet=$9 shotX=${10}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=dummy  # no sound device on these machines
@@ -96,14 +97,20 @@ takeScreenshot() {
   mv shot.bmp screen.bmp
 }
 
-passed=0
+passed=0 inPlace=""
 while :; do
   if takeScreenshot; then
     convert screen.bmp screen.ppm || fail "ImageMagick cannot read screen.bmp"
     "$checker" screen.bmp screen.ppm sheets reference.ppm "$shipX" "$shotSheet" "$shotX" >check.log 2>&1
     status=$?
     [ "$status" = 0 ] && { passed=1; break; }
-    [ "$status" = 3 ] || fail "screen.bmp does not show what belongs where"
+    case $status in
+      3) ;;
+      # A shot leaves every 6 frames: three take well under 10 s even in slow frames.
+      4) [ -n "$inPlace" ] || inPlace=$SECONDS
+         [ $((SECONDS - inPlace)) -lt 10 ] || fail "no three shots above the ship 10 s after it stood at x $shipX" ;;
+      *) fail "screen.bmp does not show what belongs where" ;;
+    esac
   fi
   [ $((SECONDS - started)) -lt 40 ] || fail "the ship did not reach x $shipX with three shots above it within 40 s"
   sleep 0.5

@@ -13,8 +13,8 @@
 //   REFERENCE.ppm  a replay's screenshot, for the shape of the label "Fps - "
 //   SHIP_X         the ship's expected x (its frame's left edge; y is the start row 638)
 //   SHOT_X         the expected x of the shots fired from there
-// Exit status: 0 all good, 1 a check failed, 3 the ship is not yet at SHIP_X or
-// not yet enough shots left from there (the caller may look again later), 2 bad use.
+// Exit status: 0 all good, 1 a check failed, 2 bad use; 3 the ship is not yet at
+// SHIP_X, 4 not yet three shots above it (the caller may look again later).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -254,7 +254,7 @@ bool CheckShots(const Image& screen, const Image& sheet, int shotX)
     for (int y : found) list += " " + std::to_string(y);
     printf("player shots at x %d: %zu, at y%s\n", shotX, found.size(), list.c_str());
     if (found.size() < 3) {
-        printf("fewer than three shots above the ship yet\n");
+        printf("fewer than three shots above the ship\n");
         return false;
     }
     // One shot leaves every 6 frames and flies 10 pixels a frame; a shot
@@ -419,7 +419,8 @@ int main(int argc, char** argv)
     }
     bool shipInPlace = CheckShip(screen, ship, shipX);
     bool shotsInPlace = shipInPlace && CheckShots(screen, shot, shotX);
-    if (Failures == 0 && (!shipInPlace || !shotsInPlace)) return 3;
+    if (Failures == 0 && !shipInPlace) return 3;
+    if (Failures == 0 && !shotsInPlace) return 4;
     CheckBackground(screen);
     CheckStars(screen, star);
     CheckHealthBar(screen);
