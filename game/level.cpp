@@ -1,5 +1,7 @@
 #include "level.h"
 
+#include <cstdint>
+
 #include "game/objects.h"
 #include "game/random.h"
 #include "gfx/display.h"
@@ -44,7 +46,10 @@ static void SpawnCountdownStep(int32_t kind, int32_t y0)
 
 void UpdateLevel()
 {
-    Tick += 1;
+    // Stops at the largest value rather than overflow after about 248 days of play;
+    // every test on Tick below gives the same answer there.
+    if (Tick < INT32_MAX)
+        Tick += 1;
     // Nothing more is spawned once the ship is gone.
     if (!ListEmpty(Players)) {
         if (Tick < 1000)

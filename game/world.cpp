@@ -41,19 +41,19 @@ const SheetFile SheetFiles[] = {
     {PowerUp, "data\\power.bmp"},
 };
 
-struct FlashFrameSpec {
+struct FlashFrameRow {
     int32_t srcX, srcY, width, height, duration;
 };
 
 // Frames 1 and 3 are empty: nothing is drawn while they are shown.
-const FlashFrameSpec FlashFrames[] = {
+const FlashFrameRow FlashFrames[] = {
     {0, 0, 0, 0, 10},
     {128, 0, 128, 100, 0},
     {0, 0, 0, 0, 0},
     {0, 0, 128, 100, 0},
 };
 
-struct PrototypeSpec {
+struct PrototypeRow {
     int32_t kind;
     int32_t x, y;
     int32_t hitOffsetX, hitOffsetY, hitWidth, hitHeight;
@@ -64,7 +64,7 @@ struct PrototypeSpec {
 };
 
 // The ship's x and y are computed from the screen size at setup (0 here).
-const PrototypeSpec PrototypeSpecs[] = {
+const PrototypeRow PrototypeTable[] = {
     {Ship, 0, 0, 70, 20, 60, 40, 1000, 0, 3, 200, 100, 0, 1, 4},
     {Enemy1, 100, 100, 28, 15, 24, 40, 100, 10, 1, 80, 59, 3, 0, 0},
     {Enemy2, 400, 200, 26, 0, 28, 40, 200, 10, 1, 77, 48, 3, 0, 0},
@@ -110,14 +110,14 @@ void GameSetup()
         ListAppend(Stars, star);
     }
 
-    for (const FlashFrameSpec& f : FlashFrames)
+    for (const FlashFrameRow& f : FlashFrames)
         AppendFrame(f.srcX, f.srcY, f.width, f.height, f.duration);
     FlashFirstFrame = TakeFrameChain();
     FlashFrame = FlashFirstFrame;
 
     // One template serves every prototype; fields no row sets (the enemy ones) stay 0.
     GameObject proto = {};
-    for (const PrototypeSpec& p : PrototypeSpecs) {
+    for (const PrototypeRow& p : PrototypeTable) {
         for (int32_t i = 0; i < p.frames; i++) {
             // A random duration is drawn as each frame is appended.
             int32_t duration = p.randomLow < p.randomHigh ? RandRange(p.randomLow, p.randomHigh) : p.duration;

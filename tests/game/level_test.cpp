@@ -105,6 +105,15 @@ TEST_F(GameTest, OutcomeTextsAppearOnTheirFrames)
     EXPECT_EQ(ListCount(Enemies), 1);  // nothing spawned without the ship
 }
 
+TEST_F(GameTest, TickStopsAtItsLargestValue)
+{
+    Tick = INT32_MAX - 1;
+    UpdateLevel();
+    UpdateLevel();
+    EXPECT_EQ(Tick, INT32_MAX);
+    EXPECT_EQ(ListCount(Enemies), 0);
+}
+
 TEST_F(GameTest, OutcomeTextsAreTheirWindows1251Bytes)
 {
     // Compare with the texts drawn directly: the same pixels.

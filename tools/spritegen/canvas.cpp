@@ -333,6 +333,25 @@ Image Resolve(const Canvas& canvas, double keepDifference)
     return im;
 }
 
+Image ResolveOwnEdges(const Canvas& canvas, double cut, double floor)
+{
+    Image im = MakeImage(canvas.Width, canvas.Height);
+    for (size_t k = 0; k < canvas.Pixels.size(); k++) {
+        const Rgba& px = canvas.Pixels[k];
+        double a = Clamp01(px.a);
+        if (a < cut || a <= 0)
+            continue;
+        double shade = (floor + (1 - floor) * (a - cut) / std::max(1e-9, 1 - cut)) / a;
+        uint8_t rgb[3] = {(uint8_t)Quantize(px.r * shade), (uint8_t)Quantize(px.g * shade), (uint8_t)Quantize(px.b * shade)};
+        MakeKeySafe(rgb);
+        im.Rgb[k * 3] = rgb[0];
+        im.Rgb[k * 3 + 1] = rgb[1];
+        im.Rgb[k * 3 + 2] = rgb[2];
+        im.Opaque[k] = 1;
+    }
+    return im;
+}
+
 void Paste(Image& sheet, const Image& frame, int x, int y)
 {
     for (int j = 0; j < frame.Height; j++)

@@ -147,6 +147,10 @@ struct Image {
 // A pixel whose coverage is below 0.75 and that would differ from the background
 // by less than keepDifference (0..1) becomes transparent.
 Image Resolve(const Canvas& canvas, double keepDifference = 8.0 / 255.0);
+// For pieces that pile up on each other (explosions): no darkening toward the
+// background. A pixel is opaque where coverage reaches cut; there it keeps its
+// own color, darkened toward floor x that color as coverage falls to cut.
+Image ResolveOwnEdges(const Canvas& canvas, double cut, double floor);
 // A new image of the given size, all transparent.
 Image MakeImage(int width, int height);
 // Copies a frame into a sheet at (x, y).

@@ -59,10 +59,10 @@ Image EnemyShotSheet()
             Vec2 head = {12, 15};
             Vec2 q = p - head;
             double sy = q.y > 0 ? q.y * 1.2 : q.y * 0.5;
-            double r = std::sqrt(q.x * q.x * 1.1 + sy * sy) / (5.6 * k);
+            double r = std::sqrt(q.x * q.x * 1.1 + sy * sy) / (6.3 * k);
             double body = std::exp(-r * r * 2.2);
             double wob = (ValueNoise(p.y * 0.45, f * 3.1, seed) - 0.5) * 1.2;
-            double tail = Spike({p.x + wob * Clamp01((head.y - p.y) / 12), p.y}, {12, 14}, {0, -1}, 14 * k, 2.8) * 0.6;
+            double tail = Spike({p.x + wob * Clamp01((head.y - p.y) / 12), p.y}, {12, 14}, {0, -1}, 11.5 * k, 2.8) * 0.6;
             double tip = Spike(p, {12, 17}, {0, 1}, 7.5, 1.6) * 0.9;
             double halo = std::exp(-r * r * 0.8) * 0.42;
             double i = body * 1.3 + tail + tip + halo;
@@ -71,7 +71,7 @@ Image EnemyShotSheet()
             return col * std::min(1.0, i);
         }, 0, 0, w, h);
         // A hard white-hot core, pointed downward, so the bolt reads at a glance.
-        Fill(c, Union(Ellipse({12, 15}, 2.3 * k, 2.8 * k), Capsule({12, 15}, {12, 19.5 + k}, 1.6 * k, 0.4)),
+        Fill(c, Union(Ellipse({12, 15}, 2.7 * k, 3.2 * k), Capsule({12, 15}, {12, 20 + k}, 1.9 * k, 0.4)),
              Solid({1.0, 0.98, 0.9}, 0.95));
         Paste(sheet, Resolve(c, 10.0 / 255.0), f * w, 0);
     }
@@ -146,8 +146,8 @@ Image PlayerShotSheet(int weapon)
     return Resolve(c, 10.0 / 255.0);
 }
 
-// The flash in flash-frame coordinates: the ship's nose gun sits at (64, 52)
-// and its wing cannons at (15, 87) and (113, 87) (the frame is drawn at the
+// The flash in flash-frame coordinates: the ship's nose gun sits at (64, 50)
+// and its wing cannons at (15, 86) and (113, 86) (the frame is drawn at the
 // ship's x + 35, y - 50, under the ship).
 static void DrawFlash(Canvas& c, int variant)
 {
@@ -158,7 +158,7 @@ static void DrawFlash(Canvas& c, int variant)
         double i = 0;
         if (variant == 0) {
             // A tall star: one long spike, two slanted ones, a bright core.
-            i += Spike(p, nose, {0, -1}, 46, 3.6) * 1.2;
+            i += Spike(p, nose, {0, -1}, 48, 3.8) * 1.35;
             i += Spike(p, nose, Normalize({-0.42, -1}), 22, 2.4) * 0.8;
             i += Spike(p, nose, Normalize({0.42, -1}), 22, 2.4) * 0.8;
             i += Spike(p, nose, {-1, 0}, 10, 1.4) * 0.6 + Spike(p, nose, {1, 0}, 10, 1.4) * 0.6;
@@ -168,22 +168,18 @@ static void DrawFlash(Canvas& c, int variant)
                 i += Bloom(p, w, 4.5) * 1.0;
             }
         } else {
-            // A ragged cone of fire: tongues of flame fanning up.
-            Vec2 q = p - nose;
-            if (q.y < 6) {
-                double up = -q.y;
-                double spread = q.x / (6 + up * 0.42);
-                double tongues = 0.6 + 0.4 * std::cos(spread * 4.2 + ValueNoise(up * 0.12, 0.3, seed) * 2.0);
-                double length = 34 + 8 * ValueNoise(spread * 2 + 5, 1.7, seed);
-                double along = Clamp01(1 - up / length);
-                i += std::exp(-spread * spread * 2.2) * tongues * std::pow(along, 0.9) * 1.3;
+            // A short wide blossom: five tongues of flame fanning up, their edges licking.
+            double lick = 0.75 + 0.5 * ValueNoise(p.y * 0.22, std::fabs(p.x - nose.x) * 0.15, seed);
+            i += Spike(p, nose, {0, -1}, 34, 5.0 * lick) * 1.8;
+            for (double side : {-1.0, 1.0}) {
+                i += Spike(p, nose, Normalize({side * 0.5, -1}), 27, 3.4 * lick) * 1.5;
+                i += Spike(p, nose, Normalize({side * 1.2, -1}), 17, 2.4 * lick) * 1.2;
             }
-            i += Bloom(p, nose, 7.5) * 1.2;
+            i += Bloom(p, nose, 7.5) * 1.3;
             for (const Vec2& w : wings) {
-                i += Spike(p, w, {0, -1}, 14, 3.0) * 0.8;
-                i += Spike(p, w, Normalize({0.35, -1}), 9, 1.6) * 0.5;
-                i += Spike(p, w, Normalize({-0.35, -1}), 9, 1.6) * 0.5;
-                i += Bloom(p, w, 4.0) * 1.0;
+                i += Spike(p, w, {0, -1}, 15, 3.2) * 0.9;
+                i += Spike(p, w, {-1, 0}, 7, 1.2) * 0.6 + Spike(p, w, {1, 0}, 7, 1.2) * 0.6;
+                i += Bloom(p, w, 5.0) * 1.1;
             }
         }
         return FlameLight(i);
@@ -278,20 +274,23 @@ static void DrawExplosion(Canvas& c, int frame, unsigned seed)
                     px = {col.r * coverage, col.g * coverage, col.b * coverage, coverage};
                 }
             }
-            // The first frames are a white-hot flash with a soft bloom and short rays.
+            // The first frames add a white-hot starburst: spikes round a bright core.
             if (frame <= 1) {
                 Vec2 q = p - Vec2{0.5, 0.5};
                 double r = Length(q);
-                double bloom = std::exp(-r * r / (0.02 + frame * 0.02)) * (1.4 - frame * 0.5);
-                double angle = std::atan2(q.y, q.x);
-                double rays = std::pow(std::fabs(std::cos(angle * 3 + seed)), 24) * Clamp01(1 - r / 0.42) *
-                              (frame == 0 ? 0.8 : 0.3);
-                double l = std::min(1.0, bloom + rays);
-                Color light = Mix({1.0, 0.85, 0.5}, {1, 1, 1}, Clamp01(bloom));
-                px.r += light.r * l;
-                px.g += light.g * l;
-                px.b += light.b * l;
-                px.a = px.a + (1 - px.a) * l;
+                double angle = std::atan2(q.y, q.x) + seed * 0.7;
+                double spikes = std::pow(std::fabs(std::cos(angle * 4)), 10);
+                double edge = frame == 0 ? 0.17 + 0.29 * spikes : 0.3 + 0.1 * spikes;
+                double inside = SmoothStep(edge + 0.5 / s, edge - 1.5 / s, r);
+                if (inside > 0) {
+                    // Over the young fireball at first, then behind it.
+                    Color light = HeatColor(1.2 - 0.5 * r / edge);
+                    Rgba flash = {light.r * inside, light.g * inside, light.b * inside, inside};
+                    const Rgba& top = frame == 0 ? flash : px;
+                    const Rgba& under = frame == 0 ? px : flash;
+                    px = {top.r + under.r * (1 - top.a), top.g + under.g * (1 - top.a), top.b + under.b * (1 - top.a),
+                          top.a + under.a * (1 - top.a)};
+                }
             }
             c.Pixels[(size_t)j * c.Width + i] = px;
         }
@@ -303,7 +302,8 @@ Image ExplosionSheet(int frameSize, unsigned seed)
     for (int f = 0; f < 9; f++) {
         Canvas c = MakeCanvas(frameSize, frameSize);
         DrawExplosion(c, f, seed);
-        Paste(sheet, Resolve(c, 12.0 / 255.0), f * frameSize, 0);
+        // Pieces of a burst overlap: edges keep their own colors instead of darkening.
+        Paste(sheet, ResolveOwnEdges(c, 0.3, 0.7), f * frameSize, 0);
     }
     return sheet;
 }

@@ -14,7 +14,7 @@ Image IconImage()
 {
     Canvas c = MakeCanvas(IconSize, IconSize);
     // The ship spans about x 42..158 and y 1..92 of its frame.
-    c.Scale = 0.262;
+    c.Scale = 0.272;
     c.Origin = {16 - 100 * c.Scale, 16.5 - 47 * c.Scale};
     DrawPlayerShip(c, -1);
     return Resolve(c, 24.0 / 255.0);

@@ -63,15 +63,18 @@ Image MockFrame(const std::map<std::string, Image>& sheets)
     Blit(frame, sheet("shot-03.bmp"), sx + 70, sy - 300, 0, 0, 60, 32);
     Blit(frame, sheet("fire.bmp"), sx + 35, sy - 50, 128, 0, 128, 100);
     Blit(frame, sheet("ship.bmp"), sx, sy, 0, 0, 200, 100);
-    // A burst of explosion pieces at different ages, and sparks on the boss.
-    static const int pieces[][4] = {{600, 470, 1, 2}, {640, 500, 1, 4}, {585, 520, 1, 6}, {625, 455, 1, 3},
-                                    {660, 470, 0, 1}, {615, 505, 0, 5}, {650, 520, 0, 7}, {590, 490, 0, 8},
-                                    {470, 150, 0, 0}, {530, 175, 0, 1}, {880, 600, 1, 7}, {910, 620, 1, 8}};
-    for (const auto& p : pieces) {
-        if (p[2])
-            Blit(frame, sheet("explo-02.bmp"), p[0], p[1], 64 * p[3], 0, 64, 64);
-        else
-            Blit(frame, sheet("explo-01.bmp"), p[0], p[1], 32 * p[3], 0, 32, 32);
+    // Bursts as the game makes them: 15 large then 15 small pieces over a hitbox,
+    // the pieces of one kind all showing the same frame.
+    static const int bursts[][6] = {{600, 480, 40, 40, 2, 3}, {880, 610, 24, 40, 6, 7}, {470, 140, 70, 40, 0, 1}};
+    for (const auto& b : bursts) {
+        for (int k = 0; k < 15; k++) {
+            int x = b[0] - 48 + MockRand() % (b[2] + 48), y = b[1] - 48 + MockRand() % (b[3] + 48);
+            Blit(frame, sheet("explo-02.bmp"), x, y, 64 * b[4], 0, 64, 64);
+        }
+        for (int k = 0; k < 15; k++) {
+            int x = b[0] + MockRand() % b[2], y = b[1] + MockRand() % b[3];
+            Blit(frame, sheet("explo-01.bmp"), x, y, 32 * b[5], 0, 32, 32);
+        }
     }
     // The game shows 16-bit 5-6-5 color.
     for (size_t k = 0; k < frame.Rgb.size(); k += 3) {

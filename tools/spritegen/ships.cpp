@@ -108,16 +108,17 @@ void DrawPlayerShip(Canvas& c, int flame)
 {
     const double ax = ShipAxis;
     const double nacelleX = 13;
+    // The icon's form: fine lines would only muddy 32 pixels, so they go and the canopy and flames grow.
+    const bool bold = flame < 0;
+    const double canopy = bold ? 1.3 : 1.0;
 
     // Flames first: the nozzles overlap their roots.
     static const double lengths[3] = {20, 14, 23};
     static const double heats[3] = {1.0, 0.85, 1.08};
-    if (flame >= 0 || flame == -1) {
-        int f = flame < 0 ? 1 : flame;
-        for (int side = -1; side <= 1; side += 2)
-            DrawShipFlame(c, ax + side * nacelleX, 77, lengths[f], 4.2, 11u + (uint32_t)f * 31u + (side > 0 ? 5u : 0u),
-                          heats[f]);
-    }
+    int f = bold ? 0 : flame;
+    for (int side = -1; side <= 1; side += 2)
+        DrawShipFlame(c, ax + side * nacelleX, 77, lengths[f], bold ? 5.5 : 4.2,
+                      11u + (uint32_t)f * 31u + (side > 0 ? 5u : 0u), bold ? 1.3 : heats[f]);
 
     Material wingMat;
     wingMat.Base = Rgb(62, 98, 168);
@@ -152,8 +153,8 @@ void DrawPlayerShip(Canvas& c, int flame)
     Fill(c, MirrorX(rightStripe, ax), Solid(Rgb(225, 60, 40), 0.9), Blend::Atop);
     for (int side = -1; side <= 1; side += 2) {
         auto X = [&](double x) { return ax + side * (x - ax); };
-        PanelLine(c, {X(122), 43}, {X(124), 69}, 0.35);
-        PanelLine(c, {X(112), 56}, {X(150), 62}, 0.25);
+        if (!bold) PanelLine(c, {X(122), 43}, {X(124), 69}, 0.35);
+        if (!bold) PanelLine(c, {X(112), 56}, {X(150), 62}, 0.25);
     }
 
     Sdf pods = MirrorX(Capsule({150, 37}, {150, 70}, 3.0, 3.4), ax);
@@ -180,8 +181,8 @@ void DrawPlayerShip(Canvas& c, int flame)
     });
     for (int side = -1; side <= 1; side += 2) {
         double nx = ax + side * nacelleX;
-        PanelLine(c, {nx - 5, 66}, {nx + 5, 66}, 0.45);
-        PanelLine(c, {nx - 5, 58}, {nx + 5, 58}, 0.3);
+        if (!bold) PanelLine(c, {nx - 5, 66}, {nx + 5, 66}, 0.45);
+        if (!bold) PanelLine(c, {nx - 5, 58}, {nx + 5, 58}, 0.3);
     }
     // Nozzles: dark rims with a hot glow inside.
     Sdf nozzles = MirrorX(Ellipse({ax + nacelleX, 75.5}, 4.6, 2.3), ax);
@@ -205,14 +206,14 @@ void DrawPlayerShip(Canvas& c, int flame)
     Fill(c, Subtract(canard, Offset(fuselage, -0.5)), Lit(wingMat, wingRelief));
     // Hull detail: a dark intake band, spine panel lines, a red nose stripe.
     Fill(c, Intersect(fuselage, RoundBox({ax, 47}, 12, 1.1, 0)), Solid(Rgb(40, 45, 58), 0.8), Blend::Atop);
-    PanelLine(c, {ax - 4, 52}, {ax - 4, 72}, 0.3);
-    PanelLine(c, {ax + 4, 52}, {ax + 4, 72}, 0.3);
-    PanelLine(c, {ax - 8, 60}, {ax + 8, 60}, 0.25);
+    if (!bold) PanelLine(c, {ax - 4, 52}, {ax - 4, 72}, 0.3);
+    if (!bold) PanelLine(c, {ax + 4, 52}, {ax + 4, 72}, 0.3);
+    if (!bold) PanelLine(c, {ax - 8, 60}, {ax + 8, 60}, 0.25);
     Fill(c, Intersect(fuselage, RoundBox({ax, 11}, 12, 1.2, 0)), Solid(Rgb(210, 50, 35), 0.85), Blend::Atop);
-    HighlightLine(c, {ax - 3.5, 6}, {ax - 6.5, 40}, 0.35, 0.5);
+    if (!bold) HighlightLine(c, {ax - 3.5, 6}, {ax - 6.5, 40}, 0.35, 0.5);
 
     // Cockpit canopy: dark glass dome in a light frame.
-    Fill(c, Ellipse({ax, 29}, 6.2, 12.2), Solid(Rgb(60, 70, 90)));
+    Fill(c, Ellipse({ax, 29}, 6.2 * canopy, 12.2 * canopy), Solid(Rgb(60, 70, 90)));
     Material glass;
     glass.Base = Rgb(40, 110, 190);
     glass.Ambient = 0.35;
@@ -222,8 +223,8 @@ void DrawPlayerShip(Canvas& c, int flame)
     Relief dome;
     dome.BevelWidth = 0;
     dome.DomeRadius = 5;
-    Fill(c, Ellipse({ax, 29}, 5.0, 11.0), Lit(glass, dome));
-    Fill(c, Ellipse({ax - 1.8, 24}, 1.3, 4.0), Solid({1, 1, 1}, 0.7), Blend::Atop);
+    Fill(c, Ellipse({ax, 29}, 5.0 * canopy, 11.0 * canopy), Lit(glass, dome));
+    Fill(c, Ellipse({ax - 1.8 * canopy, 24}, 1.3 * canopy, 4.0 * canopy), Solid({1, 1, 1}, 0.7), Blend::Atop);
 }
 
 Image PlayerShipSheet()
@@ -298,20 +299,21 @@ static void DrawEnemy2(Canvas& c)
         Fill(c, jaw, Lit(dark, Relief{}));
     }
     Sdf headShape = Ellipse({ax, 37}, 9.5, 7);
-    Fill(c, headShape, Lit(head, Relief{2, 0.7, 0, {0, 0}, 0, 0}));
+    Relief headRelief;
+    headRelief.BevelSlope = 0.7;
+    Fill(c, headShape, Lit(head, headRelief));
     for (int side = -1; side <= 1; side += 2)
         Canopy(c, {ax + side * 4.2, 39.5}, 2.0, 2.2, Rgb(220, 255, 80), Rgb(20, 35, 15), true);
 
-    Sdf shellShape = Ellipse({ax, 19}, 17.5, 19);
+    Sdf shellShape = Ellipse({ax, 19.2}, 17.5, 18.4);
     CastShadow(c, shellShape, 2, 2.5, 0.45);
     Relief dome;
     dome.BevelWidth = 0;
     dome.DomeRadius = 14;
-    auto spots = [=](Vec2 p) {
-        double n = Fbm(p.x * 0.22, p.y * 0.22, 3, 77u);
-        return n > 0.62 ? Color{0.75, 0.85, 0.55} : Color{1, 1, 1};
-    };
-    Fill(c, shellShape, Lit(shell, dome, spots));
+    Fill(c, shellShape, Lit(shell, dome));
+    // Growth rings across each half of the shell.
+    for (double r : {9.0, 15.0})
+        Fill(c, Intersect(shellShape, Ring({ax, 36}, r + 8, 0.5)), Solid(Rgb(25, 60, 20), 0.45), Blend::Atop);
     // The seam between the two halves of the shell and the plate behind the head.
     Fill(c, Intersect(shellShape, RoundBox({ax, 19}, 0.7, 20, 0)), Solid(Rgb(20, 40, 15), 0.9), Blend::Atop);
     Fill(c, Intersect(shellShape, Ellipse({ax, 2}, 9, 5)), Solid(Rgb(35, 80, 30), 0.8), Blend::Atop);
@@ -368,12 +370,9 @@ static void DrawEnemy4(Canvas& c)
 
     for (int side = -1; side <= 1; side += 2)
         LightBlob(c, {ax + side * 30.0, 6}, 3.5, {1.0, 0.55, 0.15}, 1.3);
-    Sdf rightWing = Polygon({{56, 11}, {70, 8}, {80, 14}, {92, 12}, {104, 18}, {111, 24}, {110.5, 30}, {98, 34},
-                             {82, 42}, {70, 50}, {56, 54.5}});
     Sdf wings = MirroredPolygon({{56, 11}, {70, 8}, {80, 14}, {92, 12}, {104, 18}, {111, 24}, {110.5, 30}, {98, 34},
                                  {82, 42}, {70, 50}, {56, 54.5}},
                                 ax);
-    (void)rightWing;
     Relief wr;
     wr.BevelWidth = 2.2;
     Fill(c, wings, SideLit(wing, wr, ax, 0.25));

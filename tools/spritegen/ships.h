@@ -11,7 +11,8 @@ const int ShipFrameHeight = 100;
 const int FlameLeft = 70, FlameTop = 74, FlameRight = 130, FlameBottom = 100;
 
 // Draws the ship into a canvas whose design units are the pixels of a 200 x 100
-// frame; flame 0..2 picks the flicker phase, -1 draws a short steady flame.
+// frame; flame 0..2 picks the flicker phase; -1 draws the bold form for the
+// icon (no fine lines, a larger canopy, strong flames).
 void DrawPlayerShip(Canvas& canvas, int flame);
 // ship.bmp: three frames that differ only in the flame.
 Image PlayerShipSheet();
