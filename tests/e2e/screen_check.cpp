@@ -221,15 +221,17 @@ bool CheckShip(const Image& screen, const Image& ship, int shipX)
         if (x == shipX) atExpected = share;
         if (share > best) best = share, bestX = x, bestVisible = visible;
     }
+    // Enemy shots and sparks may lie over a part of it.
+    const double enough = 0.75;
     printf("ship: %.1f%% of the hull matches at x %d (best: %.1f%% at x %d, %d pixels visible)\n",
            100 * atExpected, shipX, 100 * best, bestX, bestVisible);
-    if (atExpected >= 0.85) return true;
+    if (atExpected >= enough) return true;
     bool onItsWay = (bestX - ShipStartX) * (shipX - ShipStartX) >= 0 && abs(bestX - ShipStartX) < abs(shipX - ShipStartX);
-    if (best >= 0.85 && onItsWay) {
+    if (best >= enough && onItsWay) {
         printf("the ship is still on its way to x %d\n", shipX);
         return false;
     }
-    if (best >= 0.85) {
+    if (best >= enough) {
         Fail("%s", "the ship is at x " + std::to_string(bestX) + ", not on its way to x " + std::to_string(shipX));
         return true;
     }
@@ -306,34 +308,53 @@ void CheckStars(const Image& screen, const Image& sheet)
     if (regionsWithStars < 16) Fail("%s", "the stars are not scattered over the whole screen");
 }
 
+// Share of white pixels on the border of the rectangle (left, top)-(right, bottom).
+double WhiteBorder(const Image& screen, int left, int top, int right, int bottom)
+{
+    int edge = 0, white = 0;
+    for (int x = left; x <= right; x++)
+        for (int y : {top, bottom}) edge++, white += IsWhite(screen.At(x, y));
+    for (int y = top + 1; y < bottom; y++)
+        for (int x : {left, right}) edge++, white += IsWhite(screen.At(x, y));
+    return (double)white / edge;
+}
+
+// Enemy shots, sparks and explosions are drawn over the bar, so a part of it
+// may be hidden.
 void CheckHealthBar(const Image& screen)
 {
-    // Outline: 152 x 17 from (49, 737).
-    int edge = 0, white = 0;
-    for (int x = 49; x <= 200; x++)
-        for (int y : {737, 753}) edge++, white += IsWhite(screen.At(x, y));
-    for (int y = 738; y <= 752; y++)
-        for (int x : {49, 200}) edge++, white += IsWhite(screen.At(x, y));
-    printf("health bar outline: %d of %d pixels white\n", white, edge);
-    if (white < edge * 95 / 100) Fail("%s", "the health bar's white outline is not at (49,737)-(200,753)");
+    // Outline: 152 x 17 from (49, 737), and not a pixel beside.
+    double outline = WhiteBorder(screen, 49, 737, 200, 753);
+    double outside = WhiteBorder(screen, 48, 736, 201, 754), inside = WhiteBorder(screen, 50, 738, 199, 752);
+    printf("health bar outline: %.0f%% white (one pixel further out %.0f%%, further in %.0f%%)\n", 100 * outline,
+           100 * outside, 100 * inside);
+    if (outline < 0.8 || outside > 0.2 || inside > 0.2)
+        Fail("%s", "the health bar's white outline is not at (49,737)-(200,753)");
     // Fill: from x 50, 15 rows from y 738, hitPoints x 150 / 1000 wide; green from 660 hit points up.
-    int width = 0;
-    while (width < 150 && IsBarGreen(screen.At(50 + width, 745))) width++;
-    int green = 0;
-    for (int y = 738; y <= 752; y++)
-        for (int x = 50; x < 50 + width; x++) green += IsBarGreen(screen.At(x, y));
+    auto greenRows = [&](int x) {
+        int n = 0;
+        for (int y = 738; y <= 752; y++) n += IsBarGreen(screen.At(x, y));
+        return n;
+    };
+    int width = 0, greenColumns = 0;
+    for (int x = 50; x < 200; x++)
+        if (greenRows(x) >= 5) width = x - 49;
+    for (int x = 50; x < 50 + width; x++) greenColumns += greenRows(x) == 15;
     const unsigned char* p = screen.At(50, 745);
-    printf("health bar fill: %d pixels wide, %d of %d green; (50,745) is (%d,%d,%d)\n", width, green, width * 15, p[0],
-           p[1], p[2]);
-    if (width < 99) Fail("%s", "the health bar's green fill does not start at x 50, at least 99 pixels wide");
-    if (green < width * 15 * 95 / 100) Fail("%s", "the green fill does not fill the bar's 15 rows");
-    for (int x = 50 + width; x <= 200; x++)
-        if (IsBarGreen(screen.At(x, 745))) {
-            Fail("%s", "the green fill has a gap");
+    printf("health bar fill: %d pixels wide, %d columns all green; (50,745) is (%d,%d,%d)\n", width, greenColumns,
+           p[0], p[1], p[2]);
+    if (width < 99) Fail("%s", "the health bar's green fill is not at least 99 pixels wide from x 50");
+    if (greenColumns < width * 8 / 10) Fail("%s", "the green fill does not fill the bar's 15 rows");
+    for (int y = 738; y <= 752; y++)
+        if (IsBarGreen(screen.At(48, y)) || IsBarGreen(screen.At(201, y)) || IsBarGreen(screen.At(49, y))) {
+            Fail("%s", "green beside the health bar");
             break;
         }
-    if (IsBarGreen(screen.At(201, 745)) || IsBarGreen(screen.At(48, 745)))
-        Fail("%s", "green beside the health bar");
+    for (int x = 50; x < 200; x++)
+        if (IsBarGreen(screen.At(x, 736)) || IsBarGreen(screen.At(x, 754))) {
+            Fail("%s", "green above or below the health bar");
+            break;
+        }
 }
 
 void CheckLabel(const Image& screen, const Image& reference)
