@@ -84,6 +84,7 @@ takeScreenshot() {
     sleep 0.05
   done
   xdotool keyup F12
+  kill -0 "$pid" 2>/dev/null || fail "the game ended while F12 was held"
   [ "$written" = 1 ] || fail "F12 held for 10 s wrote no whole screen.bmp"
   local before="" now
   for _ in $(seq 1 100); do
