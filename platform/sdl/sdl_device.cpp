@@ -155,8 +155,8 @@ bool DeviceSetMode(HWND window, int width, int height, int bpp)
     MessageWindow = window;
     DisplayWidth = width;
     DisplayHeight = height;
-    Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS
-                   | (WindowVisible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    // Shown only once it has its icon and its way to the screen.
+    Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     // Made for OpenGL at once, so that a renderer need not recreate the window.
     Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                               flags | SDL_WINDOW_OPENGL);
@@ -172,6 +172,7 @@ bool DeviceSetMode(HWND window, int width, int height, int bpp)
     if (ForcedRoute == SdlRouteTexture) texture = StartTextureRoute(bytesPerPixel, false);
     else if (ForcedRoute != SdlRouteSurface) texture = StartTextureRoute(bytesPerPixel, true);
     if (!texture) StartSurfaceRoute();
+    if (WindowVisible) SDL_ShowWindow(Window);
     return true;
 }
 

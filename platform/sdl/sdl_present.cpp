@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HAVE_AVX2_SCALING 1
+#endif
+
 PresentLayout FitDisplay(int windowWidth, int windowHeight, int displayWidth, int displayHeight)
 {
     PresentLayout layout;
@@ -43,16 +48,38 @@ void WindowToDisplay(const PresentLayout& layout, int displayWidth, int displayH
     *displayY = PictureToDisplay((int64_t) windowY - layout.Y, layout.Height, displayHeight);
 }
 
-// Written as plain arithmetic on each pixel so that the compiler turns it into vector code at -O3.
+// Every pixel's target is written as two 16-bit halves, green-blue and then 0xFF-red, so the
+// compiler turns the loop into vector code at -O3 with 8 or 16 pixels a step (twice as many as
+// on 32-bit lanes); the may_alias type lets those halves fill 32-bit pixels.
+typedef uint16_t __attribute__((may_alias)) HalfPixel;
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_LOOP_CLONES
+#endif
+
+PIXEL_LOOP_CLONES
 void Rgb565ToXrgbRow(const uint16_t* __restrict source, uint32_t* __restrict target, int count)
 {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    HalfPixel* __restrict half = (HalfPixel*) target;
+    for (int i = 0; i < count; i++) {
+        uint16_t p = source[i];
+        // Each channel shifted to the top of its byte, its top bits repeated below.
+        uint16_t r = (uint16_t) (((p >> 8) & 0xF8) | (p >> 13));
+        uint16_t g = (uint16_t) (((p >> 3) & 0xFC) | ((p >> 9) & 0x03));
+        uint16_t b = (uint16_t) (((p << 3) & 0xF8) | ((p >> 2) & 0x07));
+        half[2 * i] = (uint16_t) (g << 8 | b);
+        half[2 * i + 1] = (uint16_t) (0xFF00 | r);
+    }
+#else
     for (int i = 0; i < count; i++) {
         uint32_t p = source[i];
-        uint32_t r = (p >> 11) & 0x1F;
-        uint32_t g = (p >> 5) & 0x3F;
-        uint32_t b = p & 0x1F;
+        uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
         target[i] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
     }
+#endif
 }
 
 void PaletteToXrgbRow(const uint8_t* __restrict source, const uint32_t* __restrict table,
@@ -66,6 +93,9 @@ void XrgbToXrgbRow(const uint32_t* __restrict source, uint32_t* __restrict targe
     for (int i = 0; i < count; i++) target[i] = source[i] | 0xFF000000u;
 }
 
+// Columns handled in one step of the vector scaling.
+static const int ChunkWidth = 8;
+
 void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
                           int displayWidth, int displayHeight)
 {
@@ -78,7 +108,61 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
         scaler.SourceColumn[x] = PictureToDisplay(x, layout.Width, displayWidth);
     for (int y = 0; y < layout.Height; y++)
         scaler.SourceRow[y] = PictureToDisplay(y, layout.Height, displayHeight);
-    scaler.RowBuffer.resize(displayWidth > 0 ? displayWidth : 0);
+    // Room after the row for a step that reads 8 columns from near its end.
+    scaler.RowBuffer.assign(displayWidth > 0 ? displayWidth + ChunkWidth : 0, 0);
+
+    scaler.ChunkFirst.clear();
+    scaler.ChunkOffsets.clear();
+#ifdef HAVE_AVX2_SCALING
+    if (!__builtin_cpu_supports("avx2") || layout.Width < displayWidth) return;
+    int chunks = layout.Width / ChunkWidth;
+    scaler.ChunkFirst.resize(chunks);
+    scaler.ChunkOffsets.resize((size_t) chunks * ChunkWidth);
+    for (int c = 0; c < chunks; c++) {
+        int first = scaler.SourceColumn[c * ChunkWidth];
+        scaler.ChunkFirst[c] = first;
+        for (int k = 0; k < ChunkWidth; k++) {
+            int offset = scaler.SourceColumn[c * ChunkWidth + k] - first;
+            if (offset > ChunkWidth - 1) {   // cannot happen when upscaling; one column at a time then
+                scaler.ChunkFirst.clear();
+                scaler.ChunkOffsets.clear();
+                return;
+            }
+            scaler.ChunkOffsets[c * ChunkWidth + k] = offset;
+        }
+    }
+#endif
+}
+
+#ifdef HAVE_AVX2_SCALING
+// Each step loads the 8 display columns starting at the step's first and spreads them over 8
+// picture columns with one permutation.
+__attribute__((target("avx2")))
+static void ScaleRowInChunks(const PresentScaler& scaler, const uint32_t* row, uint32_t* target)
+{
+    int chunks = (int) scaler.ChunkFirst.size();
+    const int* first = scaler.ChunkFirst.data();
+    const int* offsets = scaler.ChunkOffsets.data();
+    for (int c = 0; c < chunks; c++) {
+        __m256i pixels = _mm256_loadu_si256((const __m256i*) (row + first[c]));
+        __m256i order = _mm256_loadu_si256((const __m256i*) (offsets + c * ChunkWidth));
+        _mm256_storeu_si256((__m256i*) (target + c * ChunkWidth), _mm256_permutevar8x32_epi32(pixels, order));
+    }
+    const int* column = scaler.SourceColumn.data();
+    for (int x = chunks * ChunkWidth; x < scaler.Layout.Width; x++) target[x] = row[column[x]];
+}
+#endif
+
+static void ScaleRow(const PresentScaler& scaler, const uint32_t* row, uint32_t* target)
+{
+#ifdef HAVE_AVX2_SCALING
+    if (!scaler.ChunkFirst.empty()) {
+        ScaleRowInChunks(scaler, row, target);
+        return;
+    }
+#endif
+    const int* column = scaler.SourceColumn.data();
+    for (int x = 0; x < scaler.Layout.Width; x++) target[x] = row[column[x]];
 }
 
 static void ConvertRow(const PresentSource& source, int row, uint32_t* target)
@@ -114,8 +198,7 @@ void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source,
             continue;
         }
         ConvertRow(source, row, buffer);
-        const int* column = scaler.SourceColumn.data();
-        for (int x = 0; x < layout.Width; x++) target[x] = buffer[column[x]];
+        ScaleRow(scaler, buffer, target);
     }
 }
 

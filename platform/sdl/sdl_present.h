@@ -48,6 +48,10 @@ struct PresentScaler {
     std::vector<int> SourceColumn;     // for each picture column, the display column shown there
     std::vector<int> SourceRow;        // for each picture row, the display row shown there
     std::vector<uint32_t> RowBuffer;   // one display row converted, before horizontal scaling
+    // Upscaling in steps of 8 picture columns, which come from at most 8 neighbouring display
+    // columns: the first of those, and each column's distance from it (empty: one column at a time).
+    std::vector<int> ChunkFirst;
+    std::vector<int> ChunkOffsets;
 };
 
 // Prepares the scaler for a display of this size shown with this layout.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 static std::vector<MSG> Received;
@@ -133,6 +134,7 @@ protected:
 TEST(DeviceOpenDisplay, RefusesADriverThatShowsNothingUnlessAskedForByName)
 {
     // No X server and no hint: SDL would take its offscreen driver.
+    if (access("/dev/dri/card0", F_OK) == 0) GTEST_SKIP() << "a console display (KMSDRM) may be there";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");

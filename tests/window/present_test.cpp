@@ -171,11 +171,13 @@ struct ScaleFixture {
 
 TEST(DrawPresentFrame, ThePixelUnderEveryWindowPositionIsTheOneTheMouseReports)
 {
-    // Upscaled by a fraction, exactly twice, unscaled, and downscaled.
-    struct Case { int WindowWidth, WindowHeight; };
-    for (Case c : {Case{1920, 1080}, Case{2048, 1536}, Case{1024, 768}, Case{1280, 1024}, Case{700, 500}}) {
+    // Upscaled by a fraction, exactly twice, unscaled, downscaled, to a width that is no multiple
+    // of the vector step, and a tiny display scaled by almost 4.
+    struct Case { int WindowWidth, WindowHeight, DisplayWidth = 1024, DisplayHeight = 768; };
+    for (Case c : {Case{1920, 1080}, Case{2048, 1536}, Case{1024, 768}, Case{1280, 1024}, Case{700, 500},
+                   Case{1283, 1000}, Case{50, 30, 13, 7}}) {
         SCOPED_TRACE(testing::Message() << c.WindowWidth << "x" << c.WindowHeight);
-        ScaleFixture f(1024, 768, c.WindowWidth, c.WindowHeight);
+        ScaleFixture f(c.DisplayWidth, c.DisplayHeight, c.WindowWidth, c.WindowHeight);
         f.Draw();
         const PresentLayout& layout = f.Scaler.Layout;
         long wrong = 0, bars = 0;
@@ -188,7 +190,7 @@ TEST(DrawPresentFrame, ThePixelUnderEveryWindowPositionIsTheOneTheMouseReports)
                     continue;
                 }
                 int dx, dy;
-                WindowToDisplay(layout, 1024, 768, x, y, &dx, &dy);
+                WindowToDisplay(layout, c.DisplayWidth, c.DisplayHeight, x, y, &dx, &dy);
                 wrong += got != f.Expected(dx, dy);
             }
         EXPECT_EQ(wrong, 0);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the real game on the X display in $DISPLAY from a folder holding an
-# empty data/, waits for its window, checks a picture of the X screen (the
+# empty data/, waits for its window, checks its icon and a picture of the X screen (the
 # display's background fills a centred 4:3 area, black bars around it), ends
 # it with Esc (or --close: Alt+F4, the window manager's close) and checks exit
 # status 0. On failure the pictures and the game's output stay in ARTIFACTS.
@@ -46,12 +46,19 @@ done
 # The first frames may take a moment: look until the picture is right.
 ok=0
 for i in $(seq 1 40); do
-  import -window root "$work/screen.png" 2>/dev/null && convert "$work/screen.png" "$work/screen.ppm" \
+  import -window root "$work/screen.png" 2>/dev/null && convert "$work/screen.png" -depth 8 "$work/screen.ppm" \
     && "$checker" "$work/screen.ppm" $background $tolerance >"$work/check.log" 2>&1 && { ok=1; break; }
   sleep 0.25
 done
 cat "$work/check.log"
 [ "$ok" = 1 ] || fail "the screen does not show the display's background in a 4:3 area"
+
+# The window carries the program's 32 x 32 icon.
+icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -c 200)
+case "$icon" in
+  *"Icon (32 x 32)"* | *"= 32, 32, "*) ;;
+  *) fail "the window has no 32 x 32 icon: ${icon:-none}" ;;
+esac
 
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window" >/dev/null 2>&1
 if [ "$close" = 1 ]; then

@@ -6,16 +6,22 @@
 #include <cstdlib>
 #include <vector>
 
+// Reads a binary PPM of 8 or 16 bits a channel into 8-bit RGB.
 static bool ReadPpm(const char* path, int* width, int* height, std::vector<unsigned char>* pixels)
 {
     FILE* file = fopen(path, "rb");
     if (!file) return false;
     int maxValue = 0;
-    bool ok = fscanf(file, "P6 %d %d %d", width, height, &maxValue) == 3 && maxValue == 255
+    bool ok = fscanf(file, "P6 %d %d %d", width, height, &maxValue) == 3 && (maxValue == 255 || maxValue == 65535)
               && *width > 0 && *height > 0 && fgetc(file) != EOF;
     if (ok) {
-        pixels->resize((size_t) *width * *height * 3);
-        ok = fread(pixels->data(), 1, pixels->size(), file) == pixels->size();
+        size_t samples = (size_t) *width * *height * 3;
+        int bytes = maxValue == 255 ? 1 : 2;
+        std::vector<unsigned char> raw(samples * bytes);
+        ok = fread(raw.data(), 1, raw.size(), file) == raw.size();
+        pixels->resize(samples);
+        for (size_t i = 0; ok && i < samples; i++)
+            (*pixels)[i] = bytes == 1 ? raw[i] : (unsigned char) ((raw[2 * i] << 8 | raw[2 * i + 1]) * 255 / 65535);
     }
     fclose(file);
     return ok;
