@@ -28,7 +28,8 @@ static uint32_t ReadDword(const uint8_t* p)
 // Neither the signature nor the pixel-data offset is looked at: the info header
 // is taken to start at offset 14, the pixels to follow it (and at 8 bits per
 // pixel a full color table). Only the sizes and the bytes GDI will read are
-// checked, so that a damaged file never makes the copy read past the buffer.
+// checked, so that a damaged or short file gives null instead of making the
+// copy read past the buffer.
 IDirectDrawSurface7* LoadBitmapSurface(const char* path)
 {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -65,6 +66,7 @@ IDirectDrawSurface7* LoadBitmapSurface(const char* path)
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide)
         return nullptr;
 
+    // Where the pixel rows start; 1- and 4-bit files (0) are not painted.
     size_t pixelOffset = 0;
     if (bitCount == 8) {
         // GDI reads the color table right after the header the file declares.
@@ -78,6 +80,13 @@ IDirectDrawSurface7* LoadBitmapSurface(const char* path)
             return nullptr;
         pixelOffset = InfoHeaderBytes;
     }
+    // The file must hold every row it declares (the last one may lack its padding),
+    // so that a few damaged header bytes cannot ask for a huge surface.
+    uint64_t stride = ((uint64_t)width * bitCount + 31) / 32 * 4;
+    uint64_t lastRow = ((uint64_t)width * bitCount + 7) / 8;
+    uint64_t needed = (pixelOffset ? pixelOffset : InfoHeaderBytes) + stride * (uint64_t)(height - 1) + lastRow;
+    if (needed > have)
+        return nullptr;
 
     IDirectDrawSurface7* surface = CreateOffscreenSurface(width, height);
     if (!surface)
@@ -86,16 +95,10 @@ IDirectDrawSurface7* LoadBitmapSurface(const char* path)
     if (pixelOffset == 0)
         return surface;  // 1- and 4-bit files: made and keyed, left unpainted
 
-    // A file cut short paints the bottom rows it holds; the rows above stay as the surface was made.
-    size_t stride = ((size_t)width * bitCount + 31) / 32 * 4;
-    size_t rows = (have - pixelOffset) / stride;
-    if (rows > (size_t)height)
-        rows = height;
     HDC dc;
-    if (rows > 0 && surface->GetDC(&dc) == DD_OK) {
-        int32_t shown = (int32_t)rows;
-        StretchDIBits(dc, 0, height - shown, width, shown, 0, 0, width, shown, info + pixelOffset,
-                      (const BITMAPINFO*)info, DIB_RGB_COLORS, SRCCOPY);
+    if (surface->GetDC(&dc) == DD_OK) {
+        StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, info + pixelOffset, (const BITMAPINFO*)info,
+                      DIB_RGB_COLORS, SRCCOPY);
         surface->ReleaseDC(dc);
     }
     return surface;

@@ -73,8 +73,8 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
 HDC GdiCreateSurfaceDC(IDirectDrawSurface7* surface);
 void GdiDeleteSurfaceDC(HDC dc);
 
-// Layer-internal: what an HGDIOBJ points at. Fonts (CreateFontA) extend it;
-// anything else (stock objects) may be a plain GdiObject of another kind.
+// Layer-internal: what the HFONT of CreateFontA points at (fonts extend it).
+// Other handles, such as GetStockObject's, are tokens and point at nothing.
 enum GdiObjectKind { GdiKindStock = 0, GdiKindFont = 1 };
 struct GdiObject {
     int Kind = GdiKindStock;

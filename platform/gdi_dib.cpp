@@ -89,7 +89,12 @@ struct Mask {
             Width++;
         }
     }
-    int Channel(uint32_t pixel) const { return Widen((pixel & Bits) >> Shift, Width); }
+    // Masks are meant to be one run of bits; anything above the run is ignored.
+    int Channel(uint32_t pixel) const
+    {
+        uint32_t value = (uint32_t)(((uint64_t)(pixel & Bits) >> Shift) & ((1ull << Width) - 1));
+        return Widen(value, Width);
+    }
 };
 
 }  // namespace

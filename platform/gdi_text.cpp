@@ -345,15 +345,16 @@ HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DW
     return font;
 }
 
+// Other handles (the stock objects) are tokens that must not be looked into.
 bool GdiIsFont(HGDIOBJ object)
 {
-    return object && object->Kind == GdiKindFont;
+    return object && std::find_if(Fonts.begin(), Fonts.end(), [&](Font* font) { return (HGDIOBJ)font == object; }) != Fonts.end();
 }
 
 void GdiDeleteFont(HGDIOBJ object)
 {
     Font* font = (Font*)object;
-    if (font->Handles > 0)
+    if (font->Handles > 0 && font != Stock)
         font->Handles--;
 }
 

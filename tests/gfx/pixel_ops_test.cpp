@@ -4,22 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <random>
 
 namespace {
 
+// A surface laid out as the display's are (rows padded to 32 bytes), on memory of the test's own.
 struct Surface {
     IDirectDrawSurface7 s;
+    std::vector<uint8_t> Memory;
     Surface(int width, int height, int bytesPerPixel)
     {
         s.Width = width;
         s.Height = height;
         s.BytesPerPixel = bytesPerPixel;
         s.Pitch = (width * bytesPerPixel + 31) / 32 * 32;
-        s.Memory.assign((size_t)s.Pitch * height + 32, 0);
-        s.Pixels = s.Memory.data();
+        Memory.assign((size_t)s.Pitch * height, 0);
+        s.Memory = s.Pixels = Memory.data();
+        s.MemoryBytes = Memory.size();
     }
+    Surface(const Surface&) = delete;
+    void CopyFrom(const Surface& other) { std::copy(other.Memory.begin(), other.Memory.end(), Memory.begin()); }
     ~Surface() { PixelReleaseCache(&s); }
     uint32_t Get(int x, int y) const
     {
@@ -59,13 +66,13 @@ void Shapes(Surface& surface, uint32_t key, int frame, std::mt19937& random)
 
 void Random(Surface& surface, std::mt19937& random)
 {
-    for (auto& b : surface.s.Memory)
+    for (auto& b : surface.Memory)
         b = (uint8_t)random();
 }
 
 void Expect(const Surface& got, const Surface& want, const char* what)
 {
-    if (got.s.Memory == want.s.Memory)
+    if (got.Memory == want.Memory)
         return;
     for (int y = 0; y < got.s.Height; y++)
         for (int x = 0; x < got.s.Width; x++)
@@ -112,8 +119,8 @@ TEST_P(PixelOps, KeyedCopyMatchesReference)
         Random(background, random);
         for (int i = 0; i < 150; i++) {
             Surface got(320, 140, bpp), want(320, 140, bpp);
-            got.s.Memory = background.s.Memory;
-            want.s.Memory = background.s.Memory;
+            got.CopyFrom(background);
+            want.CopyFrom(background);
             // Narrow and wide rectangles reach the vector loop and the listed runs.
             RECT r = RandomRect(source, random, i % 3 == 0 ? 16 : 300);
             if (i % 5 == 1) {
@@ -164,20 +171,20 @@ TEST_P(PixelOps, CopiesWithinOneSurfaceReadTheSourceFirst)
         Surface surface(100, 60, bpp);
         Noise(surface, key, random);
         Surface before(100, 60, bpp);
-        before.s.Memory = surface.s.Memory;
+        before.CopyFrom(surface);
         RECT r = RandomRect(surface, random, 100);
         int x = random() % (100 - (r.right - r.left) + 1), y = random() % (60 - (r.bottom - r.top) + 1);
         Surface want(100, 60, bpp);
-        want.s.Memory = surface.s.Memory;
+        want.CopyFrom(surface);
         ReferenceKeyed(want, x, y, before, r, key);
         PixelCopyKeyed(&surface.s, x, y, &surface.s, r, key);
         Expect(surface, want, "keyed within");
 
         Surface plain(100, 60, bpp), plainWant(100, 60, bpp);
         Random(plain, random);
-        plainWant.s.Memory = plain.s.Memory;
+        plainWant.CopyFrom(plain);
         Surface snapshot(100, 60, bpp);
-        snapshot.s.Memory = plain.s.Memory;
+        snapshot.CopyFrom(plain);
         for (int row = r.top; row < r.bottom; row++)
             for (int col = r.left; col < r.right; col++)
                 plainWant.Set(x + col - r.left, y + row - r.top, snapshot.Get(col, row));
@@ -194,7 +201,7 @@ TEST_P(PixelOps, FillCopyAndScaleMatchReference)
     for (int i = 0; i < 200; i++) {
         Surface got(130, 70, bpp), want(130, 70, bpp);
         Random(got, random);
-        want.s.Memory = got.s.Memory;
+        want.CopyFrom(got);
         RECT r = RandomRect(got, random, 130);
         if (i % 10 == 0)
             r = RECT{0, 0, 130, 70};

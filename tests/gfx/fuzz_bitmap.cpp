@@ -1,0 +1,37 @@
+// A libFuzzer entry for the bitmap loader: every input is written to a file and
+// loaded at 16 bits per pixel. Built only where the compiler has -fsanitize=fuzzer.
+#include "app/shell.h"
+#include "gfx/bitmap.h"
+#include "gfx/display.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+static bool Ready()
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "fuzz";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "fuzz", "fuzz", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+    return InitDirectDraw(window, 16);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = Ready();
+    static std::string path = "/tmp/kelmar-fuzz-" + std::to_string(getpid()) + ".bmp";
+    if (!ready)
+        return 0;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+    if (IDirectDrawSurface7* surface = LoadBitmapSurface(path.c_str()))
+        surface->Release();
+    return 0;
+}

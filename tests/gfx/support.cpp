@@ -1,0 +1,238 @@
+#include "support.h"
+
+#include "app/shell.h"
+#include "gfx/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static HWND TestWindow = nullptr;
+
+static HWND Window()
+{
+    if (!TestWindow) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "gfx-test";
+        RegisterClassA(&windowClass);
+        TestWindow = CreateWindowExA(0, "gfx-test", "gfx-test", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
+                                     windowClass.hInstance, nullptr);
+    }
+    return TestWindow;
+}
+
+bool OpenDisplay(int bpp)
+{
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    ScreenBpp = (uint16_t)bpp;
+    char previous[4096];
+    if (!getcwd(previous, sizeof previous)) {
+        ADD_FAILURE() << "no working directory";
+        return false;
+    }
+    if (bpp == 8) {
+        // The display reads data/palette.bmp from the working directory at 8 bits.
+        std::string folder = TempFolder();
+        if (!Shell("mkdir -p '" + folder + "/data' && convert -size 1x256 gradient:'#000000'-'#FFFFFF' "
+                   "-type Palette -compress none BMP3:'" + folder + "/data/palette.bmp'") ||
+            chdir(folder.c_str()) != 0)
+            return false;
+    }
+    bool ok = InitDirectDraw(Window(), bpp);
+    if (bpp == 8 && chdir(previous) != 0)
+        ADD_FAILURE() << "cannot return to " << previous;
+    if (!ok) {
+        ADD_FAILURE() << "InitDirectDraw(" << bpp << ") failed";
+        return false;
+    }
+    if (bpp == 8) {
+        // A known palette: entry i is gray level i, but magenta at the color key's index.
+        for (int i = 0; i < 256; i++)
+            PaletteEntries[i] = i == 254 ? PALETTEENTRY{255, 0, 255, 0} : PALETTEENTRY{(BYTE)i, (BYTE)i, (BYTE)i, 0};
+        memcpy(DisplayPalette->Entries, PaletteEntries, sizeof PaletteEntries);
+    }
+    Active = 1;
+    return true;
+}
+
+void CloseDisplay()
+{
+    ReleaseDirectDraw();
+    Active = 0;
+}
+
+// Folders made for a test process, removed when it ends.
+static std::vector<std::string>* Made = nullptr;
+
+static void RemoveMade()
+{
+    for (const std::string& folder : *Made) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+std::string TempFolder()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelmar-gfx-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return "/tmp";
+    }
+    if (!Made) {
+        Made = new std::vector<std::string>;
+        atexit(RemoveMade);
+    }
+    Made->push_back(name.data());
+    return name.data();
+}
+
+bool Shell(const std::string& command)
+{
+    int status = system(command.c_str());
+    if (status != 0)
+        ADD_FAILURE() << "command failed (" << status << "): " << command;
+    return status == 0;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+bool ReadWithImageMagick(const std::string& path, int width, int height, std::vector<uint8_t>* rgb)
+{
+    std::string raw = path + ".rgb";
+    if (!Shell("convert '" + path + "' -depth 8 rgb:'" + raw + "'"))
+        return false;
+    *rgb = ReadFileBytes(raw);
+    unlink(raw.c_str());
+    if (rgb->size() != (size_t)width * height * 3) {
+        ADD_FAILURE() << path << ": ImageMagick gave " << rgb->size() << " bytes for " << width << " x " << height;
+        return false;
+    }
+    return true;
+}
+
+uint32_t PixelAt(IDirectDrawSurface7* surface, int x, int y)
+{
+    uint32_t value = 0;
+    memcpy(&value, surface->Pixels + (size_t)y * surface->Pitch + (size_t)x * surface->BytesPerPixel,
+           surface->BytesPerPixel);
+    return value;
+}
+
+void SetPixel(IDirectDrawSurface7* surface, int x, int y, uint32_t value)
+{
+    memcpy(surface->Pixels + (size_t)y * surface->Pitch + (size_t)x * surface->BytesPerPixel, &value,
+           surface->BytesPerPixel);
+}
+
+void PixelToRgb(IDirectDrawSurface7* surface, uint32_t value, int* red, int* green, int* blue)
+{
+    if (surface->BytesPerPixel == 1) {
+        *red = PaletteEntries[value & 0xFF].peRed;
+        *green = PaletteEntries[value & 0xFF].peGreen;
+        *blue = PaletteEntries[value & 0xFF].peBlue;
+    } else if (surface->BytesPerPixel == 2) {
+        int r = (value >> 11) & 31, g = (value >> 5) & 63, b = value & 31;
+        *red = (r << 3) | (r >> 2);
+        *green = (g << 2) | (g >> 4);
+        *blue = (b << 3) | (b >> 2);
+    } else {
+        *red = (value >> 16) & 0xFF;
+        *green = (value >> 8) & 0xFF;
+        *blue = value & 0xFF;
+    }
+}
+
+Picture Snapshot(IDirectDrawSurface7* surface)
+{
+    Picture picture((size_t)surface->Width * surface->Height);
+    for (int y = 0; y < surface->Height; y++)
+        for (int x = 0; x < surface->Width; x++)
+            picture[(size_t)y * surface->Width + x] = PixelAt(surface, x, y);
+    return picture;
+}
+
+// A 24-bit BMP of the picture, for a person to look at.
+static void SaveForPerson(IDirectDrawSurface7* surface, const Picture& picture, const std::string& path)
+{
+    int width = surface->Width, height = surface->Height;
+    int stride = (width * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> file(54 + (size_t)stride * height, 0);
+    auto put32 = [&](size_t at, uint32_t v) { memcpy(&file[at], &v, 4); };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, (uint32_t)file.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, (uint32_t)width);
+    put32(22, (uint32_t)height);
+    file[26] = 1;
+    file[28] = 24;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            int r, g, b;
+            PixelToRgb(surface, picture[(size_t)y * width + x], &r, &g, &b);
+            uint8_t* p = &file[54 + (size_t)(height - 1 - y) * stride + x * 3];
+            p[0] = (uint8_t)b;
+            p[1] = (uint8_t)g;
+            p[2] = (uint8_t)r;
+        }
+    WriteFileBytes(path, file);
+}
+
+bool SamePicture(IDirectDrawSurface7* surface, const Picture& expected, const std::string& what)
+{
+    Picture got = Snapshot(surface);
+    if (got == expected)
+        return true;
+    std::string report;
+    int shown = 0, differing = 0;
+    for (size_t i = 0; i < got.size() && i < expected.size(); i++) {
+        if (got[i] == expected[i])
+            continue;
+        differing++;
+        if (shown++ < 8) {
+            char line[160];
+            snprintf(line, sizeof line, "  (%zu, %zu): 0x%X, expected 0x%X\n", i % surface->Width,
+                     i / surface->Width, got[i], expected[i]);
+            report += line;
+        }
+    }
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." + what;
+    for (char& c : name)
+        if (!isalnum((unsigned char)c) && c != '.' && c != '-')
+            c = '_';
+    mkdir("gfx-failures", 0755);
+    std::string base = "gfx-failures/" + name;
+    SaveForPerson(surface, got, base + ".got.bmp");
+    SaveForPerson(surface, expected, base + ".expected.bmp");
+    char cwd[4096];
+    ADD_FAILURE() << what << ": " << differing << " pixels differ\n" << report << "pictures left in "
+                  << (getcwd(cwd, sizeof cwd) ? cwd : ".") << "/" << base << ".{got,expected}.bmp";
+    return false;
+}
