@@ -14,4 +14,4 @@ echo "== screen 1024x768 (the window is the display's size)"
 bash "$here/tests/support/with-xvfb.sh" "$bench" "${args[@]}"
 echo
 echo "== screen 1920x1080 under openbox (the frame is scaled to 1440x1080, letterboxed)"
-bash "$here/tests/window/with-screen.sh" 1920x1080 --wm "$bench" "${args[@]}"
+bash "$here/tests/support/with-xvfb.sh" --screen 1920x1080 --wm "$bench" "${args[@]}"
