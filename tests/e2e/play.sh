@@ -56,14 +56,8 @@ mv reference/frame-000030.bmp reference.bmp && convert reference.bmp reference.p
 "$kelmar" >kelmar.log 2>&1 &
 pid=$!
 
-window=""
-for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
-  window=$(xdotool search --onlyvisible --name '^game$' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named game within 60 s"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+window=$(wait_for_game_window "$pid") || fail "no game window"
 
 keysHeld="$fire $move"
 xdotool keydown "$fire" keydown "$move" || fail "xdotool keydown failed"
