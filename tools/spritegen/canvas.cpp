@@ -286,9 +286,9 @@ Shader Lit(const Material& m, const Relief& relief, const std::function<Color(Ve
         double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
         double hx = lx, hy = ly, hz = lz + 1;
         double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-        double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), m.Shininess);
+        double highlight = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), m.Shininess);
         Color base = texture ? m.Base * texture(s.p) : m.Base;
-        Color c = base * (m.Ambient + m.Diffuse * diffuse) + m.SpecularColor * (m.Specular * spec);
+        Color c = base * (m.Ambient + m.Diffuse * diffuse) + m.SpecularColor * (m.Specular * highlight);
         return Rgba{c.r, c.g, c.b, 1};
     };
 }
