@@ -21,6 +21,7 @@
 #include "gfx/display.h"
 #include "gfx/draw.h"
 #include "headless.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -216,12 +217,7 @@ void Prepare()
     if (Ready)
         return;
     Ready = true;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "gamebench";
-    RegisterClassA(&windowClass);
-    MainWindow = CreateWindowExA(0, "gamebench", "gamebench", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr,
-                                 nullptr);
+    MainWindow = CreateTestWindow(DefWindowProcA, "gamebench");
     ScreenWidth = 1024;
     ScreenHeight = 768;
     ScreenBpp = 16;

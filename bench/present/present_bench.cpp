@@ -7,6 +7,7 @@
 #include "sdl/sdl_device.h"
 #include "sdl/sdl_present.h"
 #include "win32.h"
+#include "tests/support/test_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,11 +40,6 @@ struct BenchFrame {
 
 static BenchFrame* Frame;
 static HWND GameWindow;
-
-static LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // Lets the window settle on the screen (mapped, sized by a window manager) before timing.
 static void Settle()
@@ -283,12 +279,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     Frame = new BenchFrame;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = BenchProc;
-    windowClass.lpszClassName = "game";
-    RegisterClassA(&windowClass);
-    GameWindow = CreateWindowExA(0, "game", "game", WS_POPUP, 0, 0, Width, Height, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    GameWindow = CreateTestWindow(DefWindowProcA, "game");
     if (!GameWindow || !DeviceOpenDisplay()) {
         fprintf(stderr, "present_bench: no display to show a window on\n");
         return 1;

@@ -7,6 +7,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,13 @@
 
 namespace {
 
-LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 class SheetLoad : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
         // The game reads "data\..." from its working directory, the palette too.
         ASSERT_EQ(0, chdir(KELMAR_SOURCE_DIR));
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = TestWindowProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "art-test";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "art-test", "art-test", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
+        window = CreateTestWindow(DefWindowProcA, "art-test");
         ASSERT_NE(nullptr, window);
         ASSERT_TRUE(InitDirectDraw(window, GetParam()));
         ASSERT_EQ(GetParam(), ScreenBpp);

@@ -4,6 +4,7 @@
 #include "ddraw.h"
 #include "fault.h"
 #include "headless.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,9 @@
 
 namespace {
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 HWND NewWindow()
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = PlainProc;
-        windowClass.lpszClassName = "ddraw-test";
-        registered = RegisterClassA(&windowClass) != 0;
-    }
-    HWND window = CreateWindowExA(0, "ddraw-test", "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateTestWindow(DefWindowProcA, "ddraw-test");
     ShowWindow(window, SW_SHOW);
     return window;
 }

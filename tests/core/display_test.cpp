@@ -6,6 +6,7 @@
 #include "fault.h"
 #include "gfx/display.h"
 #include "headless.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,7 @@ void InChild(const std::function<void()>& body)
 // The program's window, with the program's window procedure.
 HWND OpenWindow()
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "game";
-    RegisterClassA(&windowClass);
-    MainWindow = CreateWindowExA(0, "game", "game", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                 windowClass.hInstance, nullptr);
+    MainWindow = CreateTestWindow(WindowProc, "game");
     ShowWindow(MainWindow, SW_SHOW);
     return MainWindow;
 }

@@ -11,17 +11,13 @@
 #include "gfx/draw.h"
 #include "headless.h"
 #include "input/input.h"
+#include "tests/support/test_window.h"
 
 void OpenTestDisplay()
 {
     static bool open = false;
     if (!open) {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "gametest";
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        MainWindow = CreateWindowExA(0, "gametest", "gametest", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                     nullptr, nullptr);
+        MainWindow = CreateTestWindow(DefWindowProcA, "gametest");
         ASSERT_NE(MainWindow, nullptr);
         ScreenWidth = 1024;
         ScreenHeight = 768;

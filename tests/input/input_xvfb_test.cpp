@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "platform/sdl/sdl_device.h"
+#include "tests/support/test_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -92,14 +93,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(DeviceOpenDisplay()) << "no X display: run under tests/support/with-xvfb.sh";
-        WNDCLASSA windowClass = {};
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = RecordingWindowProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "input test";
-        ASSERT_NE(0, RegisterClassA(&windowClass));
-        Window = CreateWindowExA(0, "input test", "input test", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        Window = CreateTestWindow(RecordingWindowProc, "input test", CS_DBLCLKS);
         ASSERT_NE(nullptr, Window);
         ShowWindow(Window, SW_SHOW);
         ASSERT_TRUE(DeviceSetMode(Window, 1024, 768, 16));

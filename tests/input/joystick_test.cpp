@@ -8,6 +8,7 @@
 #include "platform/fault.h"
 #include "platform/headless.h"
 #include "platform/joystick_script.h"
+#include "tests/support/test_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -18,22 +19,11 @@
 
 namespace {
 
-LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 HWND TestWindow()
 {
     static HWND window = nullptr;
     if (window == nullptr) {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = TestWindowProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "joystick test";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "joystick test", "joystick test", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        window = CreateTestWindow(DefWindowProcA, "joystick test");
         ShowWindow(window, SW_SHOW);
     }
     return window;

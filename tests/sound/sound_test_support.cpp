@@ -1,6 +1,7 @@
 #include "sound_test_support.h"
 
 #include "app/shell.h"
+#include "tests/support/test_window.h"
 
 #include <cmath>
 #include <cstdio>
@@ -155,22 +156,8 @@ size_t SoundingFrames(const std::vector<int16_t>& stereo)
     return first == SIZE_MAX ? 0 : last - first + 1;
 }
 
-static LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 HWND MakeTestWindow()
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA c = {};
-        c.lpfnWndProc = TestWindowProc;
-        c.hInstance = GetModuleHandleA(nullptr);
-        c.lpszClassName = "sound test";
-        registered = RegisterClassA(&c) != 0;
-    }
-    MainWindow = CreateWindowExA(0, "sound test", "sound test", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    MainWindow = CreateTestWindow(DefWindowProcA, "sound test");
     return MainWindow;
 }

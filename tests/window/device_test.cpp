@@ -6,6 +6,7 @@
 #include "sdl/sdl_device.h"
 #include "sdl/sdl_present.h"
 #include "win32.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,7 @@ static LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, 
 
 static HWND MakeWindow()
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA c = {};
-        c.lpfnWndProc = RecordingProc;
-        c.lpszClassName = "devicetest";
-        registered = RegisterClassA(&c) != 0;
-    }
-    return CreateWindowExA(0, "devicetest", "game", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+    return CreateTestWindow(RecordingProc, "devicetest");
 }
 
 // A primary surface as the display object makes it, without the display object.
