@@ -99,3 +99,18 @@ bool BmpIsKey(const BmpFile& bmp, int x, int y)
     BmpPixel(bmp, x, y, rgb);
     return rgb[0] == 255 && rgb[1] == 0 && rgb[2] == 255;
 }
+
+int NearestPaletteEntry(const BmpFile& palette, const uint8_t rgb[3])
+{
+    int best = 0, bestDistance = 1 << 30;
+    for (int i = 0; i < 256; i++) {
+        const uint8_t* e = &palette.Bytes[54 + i * 4];
+        int dr = e[2] - rgb[0], dg = e[1] - rgb[1], db = e[0] - rgb[2];
+        int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}

@@ -46,3 +46,5 @@ BmpFile LoadBmp(const std::string& name);
 void BmpPixel(const BmpFile& bmp, int x, int y, uint8_t rgb[3]);
 // Whether a 24-bit file's pixel is the color key (pure magenta).
 bool BmpIsKey(const BmpFile& bmp, int x, int y);
+// The entry of an 8-bit file's palette nearest to a color (least squared distance, first on ties).
+int NearestPaletteEntry(const BmpFile& palette, const uint8_t rgb[3]);

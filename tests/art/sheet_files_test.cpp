@@ -83,19 +83,6 @@ TEST_P(SheetFile, OpaquePixelsStayClearOfTheKey)
 {
     BmpFile palette = LoadBmp("palette.bmp");
     ASSERT_EQ(8, palette.Bpp);
-    auto nearest = [&](const uint8_t rgb[3]) {
-        int best = 0, bestDistance = 1 << 30;
-        for (int i = 0; i < 256; i++) {
-            const uint8_t* e = &palette.Bytes[54 + i * 4];
-            int dr = e[2] - rgb[0], dg = e[1] - rgb[1], db = e[0] - rgb[2];
-            int d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance) {
-                best = i;
-                bestDistance = d;
-            }
-        }
-        return best;
-    };
     int keyLike = 0, fringe = 0;
     for (int y = 0; y < bmp.Height; y++)
         for (int x = 0; x < bmp.Width; x++) {
@@ -104,7 +91,7 @@ TEST_P(SheetFile, OpaquePixelsStayClearOfTheKey)
             uint8_t c[3];
             BmpPixel(bmp, x, y, c);
             uint16_t packed = (uint16_t)((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | (c[2] >> 3));
-            if (packed == 0xF81F || nearest(c) == 254) {
+            if (packed == 0xF81F || NearestPaletteEntry(palette, c) == 254) {
                 if (keyLike++ < 5)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") would become the key: " << (int)c[0] << ","
                                   << (int)c[1] << "," << (int)c[2];

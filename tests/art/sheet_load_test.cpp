@@ -46,19 +46,7 @@ protected:
         switch (GetParam()) {
         case 16: return (uint32_t)((rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | (rgb[2] >> 3));
         case 32: return (uint32_t)(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
-        default: {
-            int best = 0, bestDistance = 1 << 30;
-            for (int i = 0; i < 256; i++) {
-                const uint8_t* e = &palette.Bytes[54 + i * 4];
-                int dr = e[2] - rgb[0], dg = e[1] - rgb[1], db = e[0] - rgb[2];
-                int d = dr * dr + dg * dg + db * db;
-                if (d < bestDistance) {
-                    best = i;
-                    bestDistance = d;
-                }
-            }
-            return (uint32_t)best;
-        }
+        default: return (uint32_t)NearestPaletteEntry(palette, rgb);
         }
     }
 
