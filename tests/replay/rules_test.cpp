@@ -1,6 +1,7 @@
 // Replays through kelmar-replay, with the trace checked against the game's
 // rules from outside: steering and its limits, the weapons and the flash,
 // hits and explosions, the lost ship, the joystick.
+#include "replay_fixture.h"
 #include "replay_run.h"
 
 #include <gtest/gtest.h>
@@ -60,17 +61,9 @@ int64_t Clamp(int64_t v, int64_t low, int64_t high)
     return v < low ? low : v > high ? high : v;
 }
 
-class ReplayRulesTest : public ::testing::Test {
+class ReplayRulesTest : public ReplayFolderTest {
 protected:
     void SetUp() override { Folder = MakeReplayFolder(WithData); }
-    void TearDown() override
-    {
-        if (HasFailure())
-            printf("files kept in %s\n", Folder.c_str());
-        else
-            RemoveFolder(Folder);
-    }
-    std::string Path(const std::string& name) const { return Folder + "/" + name; }
 
     // Runs the script for the frames and reads the trace; false (with a failure) when that fails.
     bool Replay(const std::vector<ScriptLine>& script, int frames, std::vector<TraceFrame>* trace,
@@ -92,7 +85,6 @@ protected:
     }
 
     bool WithData = true;
-    std::string Folder;
 };
 
 // The shot that each weapon fires and where it leaves relative to the ship.

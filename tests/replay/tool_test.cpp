@@ -1,5 +1,6 @@
 // kelmar-replay as a user runs it: its command line, its errors, and what its
 // trace and pictures hold after setup.
+#include "replay_fixture.h"
 #include "replay_run.h"
 
 #include <gtest/gtest.h>
@@ -9,29 +10,18 @@
 
 namespace {
 
-class ReplayToolTest : public ::testing::Test {
+class ReplayToolTest : public ReplayFolderTest {
 protected:
     void SetUp() override
     {
         Folder = MakeReplayFolder(true);
         ASSERT_FALSE(Folder.empty());
     }
-    void TearDown() override
-    {
-        // A failed test leaves its folder (traces, pictures) for a person to look at.
-        if (HasFailure())
-            printf("files kept in %s\n", Folder.c_str());
-        else
-            RemoveFolder(Folder);
-    }
-    std::string Path(const std::string& name) const { return Folder + "/" + name; }
     bool Exists(const std::string& name) const
     {
         struct stat info;
         return stat(Path(name).c_str(), &info) == 0;
     }
-
-    std::string Folder;
 };
 
 TEST_F(ReplayToolTest, HelpPrintsTheUsage)
