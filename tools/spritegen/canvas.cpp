@@ -308,6 +308,17 @@ static int Quantize(double v)
     return (int)std::lround(Clamp01(v) * 255);
 }
 
+// Makes pixel k opaque, its 0..1 channels quantized and moved off the color key.
+static void PutOpaque(Image& im, size_t k, double r, double g, double b)
+{
+    uint8_t rgb[3] = {(uint8_t)Quantize(r), (uint8_t)Quantize(g), (uint8_t)Quantize(b)};
+    MakeKeySafe(rgb);
+    im.Rgb[k * 3] = rgb[0];
+    im.Rgb[k * 3 + 1] = rgb[1];
+    im.Rgb[k * 3 + 2] = rgb[2];
+    im.Opaque[k] = 1;
+}
+
 Image Resolve(const Canvas& canvas, double keepDifference)
 {
     Image im = MakeImage(canvas.Width, canvas.Height);
@@ -323,12 +334,7 @@ Image Resolve(const Canvas& canvas, double keepDifference)
                                std::max(std::fabs(g - BackgroundColor.g), std::fabs(b - BackgroundColor.b)));
         if (a < 0.75 && diff < keepDifference)
             continue;
-        uint8_t rgb[3] = {(uint8_t)Quantize(r), (uint8_t)Quantize(g), (uint8_t)Quantize(b)};
-        MakeKeySafe(rgb);
-        im.Rgb[k * 3] = rgb[0];
-        im.Rgb[k * 3 + 1] = rgb[1];
-        im.Rgb[k * 3 + 2] = rgb[2];
-        im.Opaque[k] = 1;
+        PutOpaque(im, k, r, g, b);
     }
     return im;
 }
@@ -342,12 +348,7 @@ Image ResolveOwnEdges(const Canvas& canvas, double cut, double floor)
         if (a < cut || a <= 0)
             continue;
         double shade = (floor + (1 - floor) * (a - cut) / std::max(1e-9, 1 - cut)) / a;
-        uint8_t rgb[3] = {(uint8_t)Quantize(px.r * shade), (uint8_t)Quantize(px.g * shade), (uint8_t)Quantize(px.b * shade)};
-        MakeKeySafe(rgb);
-        im.Rgb[k * 3] = rgb[0];
-        im.Rgb[k * 3 + 1] = rgb[1];
-        im.Rgb[k * 3 + 2] = rgb[2];
-        im.Opaque[k] = 1;
+        PutOpaque(im, k, px.r * shade, px.g * shade, px.b * shade);
     }
     return im;
 }
