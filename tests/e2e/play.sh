@@ -113,10 +113,7 @@ done
 cat check.log
 
 xdotool keydown Escape
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for_game_end "$pid"
 xdotool keyup Escape $keysHeld
 keysHeld=""
 kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"

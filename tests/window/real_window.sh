@@ -62,11 +62,7 @@ else
   xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
 fi
 
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s"
+wait_for_game_end "$pid" || fail "the game did not end within 30 s"
 wait "$pid"
 status=$?
 pid=""
