@@ -61,14 +61,19 @@ protected:
         EXPECT_FALSE(HeadlessDisplayOpen());
     }
 
-    IDirectDrawSurface7* Make(int width, int height)
+    // A surface made from the description, released when the test ends.
+    IDirectDrawSurface7* Create(DDSURFACEDESC2 desc)
     {
-        DDSURFACEDESC2 desc = OffscreenDesc((DWORD)width, (DWORD)height);
         IDirectDrawSurface7* s = nullptr;
         EXPECT_EQ(DD->CreateSurface(&desc, &s, nullptr), DD_OK);
         if (s)
             Made.push_back(s);
         return s;
+    }
+
+    IDirectDrawSurface7* Make(int width, int height)
+    {
+        return Create(OffscreenDesc((DWORD)width, (DWORD)height));
     }
 
     IDirectDrawSurface7* MakePrimary()
@@ -79,11 +84,7 @@ protected:
         desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
         desc.dwBackBufferCount = 1;
         desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-        IDirectDrawSurface7* s = nullptr;
-        EXPECT_EQ(DD->CreateSurface(&desc, &s, nullptr), DD_OK);
-        if (s)
-            Made.push_back(s);
-        return s;
+        return Create(desc);
     }
 
     static void Fill(IDirectDrawSurface7* s, DWORD value)
