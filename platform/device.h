@@ -31,3 +31,9 @@ bool DeviceHasFocus();
 DWORD DeviceTicks();
 // Shows a message box (UTF-8 texts) and waits until it is closed.
 void DeviceMessageBox(const char* text, const char* caption);
+// Opens the audio output, 16-bit stereo at a rate the device picks (into *rate); from then on the
+// device calls mix, from its own audio thread or when pulled, to fill each stretch of output.
+// False when there is no audio output or it is open already.
+bool DeviceOpenAudio(int* rate, void (*mix)(int16_t* out, int frames));
+// Closes the audio output; once it returns, mix is neither running nor called again. Harmless when not open.
+void DeviceCloseAudio();

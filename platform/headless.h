@@ -46,3 +46,9 @@ void HeadlessDisplayMode(int* width, int* height, int* bpp);
 // Whether the mouse cursor is shown, and the icon the window was given.
 bool HeadlessCursorVisible();
 HICON HeadlessWindowIcon();
+// The audio output: opens whenever available (default true), at HeadlessAudioRate, stereo,
+// and plays only what a test pulls; a pull while it is closed gives silence.
+const int HeadlessAudioRate = 44100;
+void HeadlessSetAudioAvailable(bool available);
+bool HeadlessAudioOpen();
+void HeadlessPullAudio(int16_t* out, int frames);

@@ -5,5 +5,17 @@
 
 // The SDL window, or null while the display is not open.
 SDL_Window* SdlWindow();
-// Maps a position in window pixels to the 1024 x 768 display's pixels (scaling and letterbox).
+// Maps a position in window pixels to the 1024 x 768 display's pixels (scaling and letterbox);
+// positions on the black bars map to the nearest edge pixel of the display.
 void SdlWindowToDisplay(int windowX, int windowY, int* displayX, int* displayY);
+
+// The ways the primary's pixels reach the screen.
+enum SdlRoute {
+    SdlRouteAuto = 0,       // a streaming texture when there is a real GPU, else the window surface
+    SdlRouteTexture = 1,    // a streaming texture scaled by the renderer
+    SdlRouteSurface = 2,    // the window surface, converted and scaled by our own loops
+};
+// For tests and benchmarks: the route the next DeviceSetMode takes (default SdlRouteAuto).
+void SdlForcePresentRoute(SdlRoute route);
+// The route the open window uses (SdlRouteAuto while no window is open).
+SdlRoute SdlPresentRoute();

@@ -1,23 +1,262 @@
-// Placeholder until the input module lands: polled keys only.
+// Keyboard, text and mouse events of the SDL device as the window messages
+// Windows would send for them, and the key state behind GetAsyncKeyState.
 #include "sdl_input.h"
 
+#include "codepage.h"
 #include "device.h"
+#include "sdl_device.h"
+#include "window.h"
 
-bool SdlTranslateInputEvent(const SDL_Event&) { return false; }
+#include <cstring>
+
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_MENU 0x12
+#define VK_F10 0x79
+
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+// A key: its virtual-key code, its PC set-1 scan code and whether it is an extended key.
+struct KeyCode {
+    SDL_Scancode Scancode;
+    uint8_t VirtualKey;
+    uint8_t ScanCode;
+    bool Extended;
+};
+
+static const KeyCode KeyCodes[] = {
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
+    {SDL_SCANCODE_1, '1', 0x02, false}, {SDL_SCANCODE_2, '2', 0x03, false},
+    {SDL_SCANCODE_3, '3', 0x04, false}, {SDL_SCANCODE_4, '4', 0x05, false},
+    {SDL_SCANCODE_5, '5', 0x06, false}, {SDL_SCANCODE_6, '6', 0x07, false},
+    {SDL_SCANCODE_7, '7', 0x08, false}, {SDL_SCANCODE_8, '8', 0x09, false},
+    {SDL_SCANCODE_9, '9', 0x0A, false}, {SDL_SCANCODE_0, '0', 0x0B, false},
+    {SDL_SCANCODE_MINUS, 0xBD, 0x0C, false}, {SDL_SCANCODE_EQUALS, 0xBB, 0x0D, false},
+    {SDL_SCANCODE_BACKSPACE, VK_BACK, 0x0E, false}, {SDL_SCANCODE_TAB, VK_TAB, 0x0F, false},
+    {SDL_SCANCODE_Q, 'Q', 0x10, false}, {SDL_SCANCODE_W, 'W', 0x11, false},
+    {SDL_SCANCODE_E, 'E', 0x12, false}, {SDL_SCANCODE_R, 'R', 0x13, false},
+    {SDL_SCANCODE_T, 'T', 0x14, false}, {SDL_SCANCODE_Y, 'Y', 0x15, false},
+    {SDL_SCANCODE_U, 'U', 0x16, false}, {SDL_SCANCODE_I, 'I', 0x17, false},
+    {SDL_SCANCODE_O, 'O', 0x18, false}, {SDL_SCANCODE_P, 'P', 0x19, false},
+    {SDL_SCANCODE_LEFTBRACKET, 0xDB, 0x1A, false}, {SDL_SCANCODE_RIGHTBRACKET, 0xDD, 0x1B, false},
+    {SDL_SCANCODE_RETURN, VK_RETURN, 0x1C, false}, {SDL_SCANCODE_LCTRL, VK_CONTROL, 0x1D, false},
+    {SDL_SCANCODE_A, 'A', 0x1E, false}, {SDL_SCANCODE_S, 'S', 0x1F, false},
+    {SDL_SCANCODE_D, 'D', 0x20, false}, {SDL_SCANCODE_F, 'F', 0x21, false},
+    {SDL_SCANCODE_G, 'G', 0x22, false}, {SDL_SCANCODE_H, 'H', 0x23, false},
+    {SDL_SCANCODE_J, 'J', 0x24, false}, {SDL_SCANCODE_K, 'K', 0x25, false},
+    {SDL_SCANCODE_L, 'L', 0x26, false}, {SDL_SCANCODE_SEMICOLON, 0xBA, 0x27, false},
+    {SDL_SCANCODE_APOSTROPHE, 0xDE, 0x28, false}, {SDL_SCANCODE_GRAVE, 0xC0, 0x29, false},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT, 0x2A, false}, {SDL_SCANCODE_BACKSLASH, 0xDC, 0x2B, false},
+    {SDL_SCANCODE_NONUSHASH, 0xDC, 0x2B, false},
+    {SDL_SCANCODE_Z, 'Z', 0x2C, false}, {SDL_SCANCODE_X, 'X', 0x2D, false},
+    {SDL_SCANCODE_C, 'C', 0x2E, false}, {SDL_SCANCODE_V, 'V', 0x2F, false},
+    {SDL_SCANCODE_B, 'B', 0x30, false}, {SDL_SCANCODE_N, 'N', 0x31, false},
+    {SDL_SCANCODE_M, 'M', 0x32, false}, {SDL_SCANCODE_COMMA, 0xBC, 0x33, false},
+    {SDL_SCANCODE_PERIOD, 0xBE, 0x34, false}, {SDL_SCANCODE_SLASH, 0xBF, 0x35, false},
+    {SDL_SCANCODE_RSHIFT, VK_SHIFT, 0x36, false}, {SDL_SCANCODE_KP_MULTIPLY, 0x6A, 0x37, false},
+    {SDL_SCANCODE_LALT, VK_MENU, 0x38, false}, {SDL_SCANCODE_SPACE, VK_SPACE, 0x39, false},
+    {SDL_SCANCODE_CAPSLOCK, 0x14, 0x3A, false},
+    {SDL_SCANCODE_F1, 0x70, 0x3B, false}, {SDL_SCANCODE_F2, 0x71, 0x3C, false},
+    {SDL_SCANCODE_F3, 0x72, 0x3D, false}, {SDL_SCANCODE_F4, 0x73, 0x3E, false},
+    {SDL_SCANCODE_F5, 0x74, 0x3F, false}, {SDL_SCANCODE_F6, 0x75, 0x40, false},
+    {SDL_SCANCODE_F7, 0x76, 0x41, false}, {SDL_SCANCODE_F8, 0x77, 0x42, false},
+    {SDL_SCANCODE_F9, 0x78, 0x43, false}, {SDL_SCANCODE_F10, VK_F10, 0x44, false},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x90, 0x45, true}, {SDL_SCANCODE_PAUSE, 0x13, 0x45, false},
+    {SDL_SCANCODE_SCROLLLOCK, 0x91, 0x46, false},
+    {SDL_SCANCODE_KP_7, 0x67, 0x47, false}, {SDL_SCANCODE_KP_8, 0x68, 0x48, false},
+    {SDL_SCANCODE_KP_9, 0x69, 0x49, false}, {SDL_SCANCODE_KP_MINUS, 0x6D, 0x4A, false},
+    {SDL_SCANCODE_KP_4, 0x64, 0x4B, false}, {SDL_SCANCODE_KP_5, 0x65, 0x4C, false},
+    {SDL_SCANCODE_KP_6, 0x66, 0x4D, false}, {SDL_SCANCODE_KP_PLUS, 0x6B, 0x4E, false},
+    {SDL_SCANCODE_KP_1, 0x61, 0x4F, false}, {SDL_SCANCODE_KP_2, 0x62, 0x50, false},
+    {SDL_SCANCODE_KP_3, 0x63, 0x51, false}, {SDL_SCANCODE_KP_0, 0x60, 0x52, false},
+    {SDL_SCANCODE_KP_PERIOD, 0x6E, 0x53, false}, {SDL_SCANCODE_NONUSBACKSLASH, 0xE2, 0x56, false},
+    {SDL_SCANCODE_F11, 0x7A, 0x57, false}, {SDL_SCANCODE_F12, VK_F12, 0x58, false},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN, 0x1C, true}, {SDL_SCANCODE_RCTRL, VK_CONTROL, 0x1D, true},
+    {SDL_SCANCODE_KP_DIVIDE, 0x6F, 0x35, true}, {SDL_SCANCODE_RALT, VK_MENU, 0x38, true},
+    {SDL_SCANCODE_HOME, 0x24, 0x47, true}, {SDL_SCANCODE_UP, VK_UP, 0x48, true},
+    {SDL_SCANCODE_PAGEUP, 0x21, 0x49, true}, {SDL_SCANCODE_LEFT, VK_LEFT, 0x4B, true},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT, 0x4D, true}, {SDL_SCANCODE_END, 0x23, 0x4F, true},
+    {SDL_SCANCODE_DOWN, VK_DOWN, 0x50, true}, {SDL_SCANCODE_PAGEDOWN, 0x22, 0x51, true},
+    {SDL_SCANCODE_INSERT, 0x2D, 0x52, true}, {SDL_SCANCODE_DELETE, 0x2E, 0x53, true},
+    {SDL_SCANCODE_LGUI, 0x5B, 0x5B, true}, {SDL_SCANCODE_RGUI, 0x5C, 0x5C, true},
+    {SDL_SCANCODE_APPLICATION, 0x5D, 0x5D, true},
+};
+
+static const KeyCode* FindKey(SDL_Scancode scancode)
+{
+    for (const KeyCode& key : KeyCodes) {
+        if (key.Scancode == scancode)
+            return &key;
+    }
+    return nullptr;
+}
+
+// The buttons held, as MK_ flags, kept from the button events.
+static WPARAM ButtonsHeld = 0;
+
+static int KeyMessages(const SDL_KeyboardEvent& event, InputMessage* messages)
+{
+    const KeyCode* key = FindKey(event.keysym.scancode);
+    if (key == nullptr)
+        return 0;
+    bool down = event.type == SDL_KEYDOWN;
+    bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key->VirtualKey == VK_MENU;
+    // lParam: repeat count 1, scan code, extended bit, Alt context, previous state, transition.
+    uint32_t lParam = 1 | (uint32_t) key->ScanCode << 16;
+    if (key->Extended)
+        lParam |= 1u << 24;
+    if (alt)
+        lParam |= 1u << 29;
+    if (!down)
+        lParam |= 3u << 30;
+    else if (event.repeat)
+        lParam |= 1u << 30;
+    bool system = alt || key->VirtualKey == VK_F10;
+    int count = 0;
+    messages[count++] = {down ? (UINT) (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (UINT) (system ? WM_SYSKEYUP : WM_KEYUP),
+                         key->VirtualKey, (LPARAM) lParam};
+    // The keys whose characters SDL gives no text event for.
+    if (down && !system) {
+        switch (key->VirtualKey) {
+        case VK_BACK:
+        case VK_TAB:
+        case VK_RETURN:
+        case VK_ESCAPE:
+            messages[count++] = {WM_CHAR, key->VirtualKey, (LPARAM) lParam};
+            break;
+        }
+    }
+    return count;
+}
+
+// Decodes one UTF-8 sequence at text (before end); 0xFFFFFFFF for a malformed one, of which one byte is skipped.
+static uint32_t NextCodePoint(const unsigned char*& text, const unsigned char* end)
+{
+    uint32_t c = *text++;
+    if (c < 0x80)
+        return c;
+    int more = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 0;
+    if (more == 0 || end - text < more)
+        return 0xFFFFFFFFu;
+    uint32_t codePoint = c & (0x3F >> more);
+    for (int i = 0; i < more; i++) {
+        if ((text[i] & 0xC0) != 0x80)
+            return 0xFFFFFFFFu;
+        codePoint = codePoint << 6 | (text[i] & 0x3F);
+    }
+    static const uint32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint < smallest[more] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000))
+        return 0xFFFFFFFFu;
+    text += more;
+    return codePoint;
+}
+
+static int TextMessages(const SDL_TextInputEvent& event, InputMessage* messages)
+{
+    int count = 0;
+    const unsigned char* text = (const unsigned char*) event.text;
+    const void* nul = memchr(event.text, 0, sizeof event.text);
+    const unsigned char* end = nul ? (const unsigned char*) nul : text + sizeof event.text;
+    while (text < end && count < MaxInputMessages) {
+        uint32_t codePoint = NextCodePoint(text, end);
+        if (codePoint == 0xFFFFFFFFu)
+            continue;
+        int byte = UnicodeToCp1251(codePoint);
+        if (byte >= 0)
+            messages[count++] = {WM_CHAR, (WPARAM) byte, 1};
+    }
+    return count;
+}
+
+// A window position as display pixels, packed as a mouse message's lParam.
+static LPARAM MousePosition(int windowX, int windowY)
+{
+    int x = 0, y = 0;
+    SdlWindowToDisplay(windowX, windowY, &x, &y);
+    return (LPARAM) (uint32_t) MAKELONG(x, y);
+}
+
+static WPARAM KeyFlags()
+{
+    SDL_Keymod mod = SDL_GetModState();
+    return ((mod & KMOD_SHIFT) ? MK_SHIFT : 0) | ((mod & KMOD_CTRL) ? MK_CONTROL : 0);
+}
+
+static int MouseMessages(const SDL_Event& event, InputMessage* messages)
+{
+    if (event.type == SDL_MOUSEMOTION) {
+        Uint32 held = event.motion.state;
+        WPARAM buttons = ((held & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0) | ((held & SDL_BUTTON_RMASK) ? MK_RBUTTON : 0)
+                         | ((held & SDL_BUTTON_MMASK) ? MK_MBUTTON : 0);
+        messages[0] = {WM_MOUSEMOVE, buttons | KeyFlags(), MousePosition(event.motion.x, event.motion.y)};
+        return 1;
+    }
+    const SDL_MouseButtonEvent& button = event.button;
+    bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    // Every second press in a row within the double-click time and distance is a double click.
+    bool second = down && button.clicks >= 2 && button.clicks % 2 == 0;
+    UINT message;
+    WPARAM flag;
+    switch (button.button) {
+    case SDL_BUTTON_LEFT:
+        message = down ? (second ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+        flag = MK_LBUTTON;
+        break;
+    case SDL_BUTTON_RIGHT:
+        message = down ? (second ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+        flag = MK_RBUTTON;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        flag = MK_MBUTTON;
+        break;
+    default:
+        return 0;
+    }
+    ButtonsHeld = down ? (ButtonsHeld | flag) : (ButtonsHeld & ~flag);
+    messages[0] = {message, ButtonsHeld | KeyFlags(), MousePosition(button.x, button.y)};
+    return 1;
+}
+
+int SdlInputMessages(const SDL_Event& event, InputMessage* messages)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return KeyMessages(event.key, messages);
+    case SDL_TEXTINPUT:
+        return TextMessages(event.text, messages);
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return MouseMessages(event, messages);
+    }
+    return -1;
+}
+
+bool SdlTranslateInputEvent(const SDL_Event& event)
+{
+    InputMessage messages[MaxInputMessages];
+    int count = SdlInputMessages(event, messages);
+    if (count < 0)
+        return false;
+    HWND window = DeviceWindow();
+    for (int i = 0; i < count; i++)
+        PostMessageA(window, messages[i].Message, messages[i].WParam, messages[i].LParam);
+    return true;
+}
 
 bool DeviceKeyDown(int virtualKey)
 {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    switch (virtualKey) {
-    case VK_ESCAPE: return keys[SDL_SCANCODE_ESCAPE];
-    case VK_F12: return keys[SDL_SCANCODE_F12];
-    case VK_LEFT: return keys[SDL_SCANCODE_LEFT];
-    case VK_RIGHT: return keys[SDL_SCANCODE_RIGHT];
-    case VK_UP: return keys[SDL_SCANCODE_UP];
-    case VK_DOWN: return keys[SDL_SCANCODE_DOWN];
-    case VK_SPACE: return keys[SDL_SCANCODE_SPACE];
-    case VK_CONTROL: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
-    case VK_SHIFT: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+    for (const KeyCode& key : KeyCodes) {
+        if (key.VirtualKey == virtualKey && keys[key.Scancode])
+            return true;
     }
     return false;
 }

@@ -4,6 +4,8 @@
 #include "ddraw.h"
 #include "fault.h"
 #include "headless.h"
+#include "surface_support.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +14,9 @@
 
 namespace {
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 HWND NewWindow()
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = PlainProc;
-        windowClass.lpszClassName = "ddraw-test";
-        registered = RegisterClassA(&windowClass) != 0;
-    }
-    HWND window = CreateWindowExA(0, "ddraw-test", "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateTestWindow(DefWindowProcA, "ddraw-test");
     ShowWindow(window, SW_SHOW);
     return window;
 }
@@ -73,14 +62,19 @@ protected:
         EXPECT_FALSE(HeadlessDisplayOpen());
     }
 
-    IDirectDrawSurface7* Make(int width, int height)
+    // A surface made from the description, released when the test ends.
+    IDirectDrawSurface7* Create(DDSURFACEDESC2 desc)
     {
-        DDSURFACEDESC2 desc = OffscreenDesc((DWORD)width, (DWORD)height);
         IDirectDrawSurface7* s = nullptr;
         EXPECT_EQ(DD->CreateSurface(&desc, &s, nullptr), DD_OK);
         if (s)
             Made.push_back(s);
         return s;
+    }
+
+    IDirectDrawSurface7* Make(int width, int height)
+    {
+        return Create(OffscreenDesc((DWORD)width, (DWORD)height));
     }
 
     IDirectDrawSurface7* MakePrimary()
@@ -91,25 +85,9 @@ protected:
         desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
         desc.dwBackBufferCount = 1;
         desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-        IDirectDrawSurface7* s = nullptr;
-        EXPECT_EQ(DD->CreateSurface(&desc, &s, nullptr), DD_OK);
-        if (s)
-            Made.push_back(s);
-        return s;
+        return Create(desc);
     }
 
-    static void Fill(IDirectDrawSurface7* s, DWORD value)
-    {
-        DDBLTFX fx = {};
-        fx.dwSize = DDBLTFX_SIZE;
-        fx.dwFillColor = value;
-        ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
-    }
-
-    static uint16_t& Px(IDirectDrawSurface7* s, int x, int y)
-    {
-        return *(uint16_t*)(s->Pixels + y * s->Pitch + x * 2);
-    }
 
     static std::vector<uint8_t> Snapshot(IDirectDrawSurface7* s)
     {
@@ -266,7 +244,7 @@ TEST_F(DirectDraw, LostSurfacesRefuseEverythingUntilRestored)
     EXPECT_EQ(Source->GetDC(&dc), DDERR_SURFACELOST);
     EXPECT_EQ(Source->Restore(), DD_OK);
     EXPECT_EQ(Source->IsLost(), DD_OK);
-    EXPECT_EQ(Px(Source, 3, 3), 0) << "the memory comes back, the picture does not";
+    EXPECT_EQ(Pixel16(Source, 3, 3), 0) << "the memory comes back, the picture does not";
 
     FaultArm("Lock.lost", 1);
     EXPECT_EQ(Source->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
@@ -333,10 +311,10 @@ TEST_F(DirectDraw, BltFastRefusesRectanglesThatDoNotFit)
         if (c.Draws) {
             int w = c.WholeSource ? 16 : c.Rect.right - c.Rect.left;
             int h = c.WholeSource ? 16 : c.Rect.bottom - c.Rect.top;
-            EXPECT_EQ(Px(Dest, (int)c.X, (int)c.Y), 0x1111) << c.Name;
-            EXPECT_EQ(Px(Dest, (int)c.X + w - 1, (int)c.Y + h - 1), 0x1111) << c.Name;
+            EXPECT_EQ(Pixel16(Dest, (int)c.X, (int)c.Y), 0x1111) << c.Name;
+            EXPECT_EQ(Pixel16(Dest, (int)c.X + w - 1, (int)c.Y + h - 1), 0x1111) << c.Name;
             if ((int)c.X + w < 64) {
-                EXPECT_EQ(Px(Dest, (int)c.X + w, (int)c.Y), 0x2222) << c.Name;
+                EXPECT_EQ(Pixel16(Dest, (int)c.X + w, (int)c.Y), 0x2222) << c.Name;
             }
         }
     }
@@ -348,16 +326,16 @@ TEST_F(DirectDraw, SourceColorKeySkipsKeyPixels)
 {
     Fill(Source, 0x0001);
     for (int x = 0; x < 16; x += 2)
-        Px(Source, x, 5) = 0xF81F;
+        Pixel16(Source, x, 5) = 0xF81F;
     DDCOLORKEY key = {0xF81F, 0xF81F};
     ASSERT_EQ(Source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     Fill(Dest, 0x2222);
     ASSERT_EQ(Dest->BltFast(0, 0, Source, nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY), DD_OK);
-    EXPECT_EQ(Px(Dest, 0, 5), 0x2222);
-    EXPECT_EQ(Px(Dest, 1, 5), 0x0001);
-    EXPECT_EQ(Px(Dest, 0, 4), 0x0001);
+    EXPECT_EQ(Pixel16(Dest, 0, 5), 0x2222);
+    EXPECT_EQ(Pixel16(Dest, 1, 5), 0x0001);
+    EXPECT_EQ(Pixel16(Dest, 0, 4), 0x0001);
     ASSERT_EQ(Dest->BltFast(0, 0, Source, nullptr, DDBLTFAST_WAIT), DD_OK);
-    EXPECT_EQ(Px(Dest, 0, 5), 0xF81F) << "without the flag the key is copied";
+    EXPECT_EQ(Pixel16(Dest, 0, 5), 0xF81F) << "without the flag the key is copied";
 
     DDCOLORKEY range = {1, 2};
     EXPECT_NE(Source->SetColorKey(DDCKEY_SRCBLT, &range), DD_OK) << "ranges are not supported";
@@ -374,31 +352,31 @@ TEST_F(DirectDraw, BltFillsAndScales)
     fx.dwSize = DDBLTFX_SIZE;
     fx.dwFillColor = 0xABCD;
     ASSERT_EQ(Dest->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
-    EXPECT_EQ(Px(Dest, 2, 3), 0xABCD);
-    EXPECT_EQ(Px(Dest, 4, 6), 0xABCD);
-    EXPECT_EQ(Px(Dest, 5, 6), 0);
-    EXPECT_EQ(Px(Dest, 4, 7), 0);
-    EXPECT_EQ(Px(Dest, 1, 3), 0);
+    EXPECT_EQ(Pixel16(Dest, 2, 3), 0xABCD);
+    EXPECT_EQ(Pixel16(Dest, 4, 6), 0xABCD);
+    EXPECT_EQ(Pixel16(Dest, 5, 6), 0);
+    EXPECT_EQ(Pixel16(Dest, 4, 7), 0);
+    EXPECT_EQ(Pixel16(Dest, 1, 3), 0);
 
     RECT outside = {60, 40, 65, 48};
     EXPECT_EQ(Dest->Blt(&outside, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DDERR_INVALIDRECT);
-    EXPECT_EQ(Px(Dest, 63, 47), 0);
+    EXPECT_EQ(Pixel16(Dest, 63, 47), 0);
     fx.dwSize = 99;
     EXPECT_EQ(Dest->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DDERR_INVALIDPARAMS);
     EXPECT_EQ(Dest->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, nullptr), DDERR_INVALIDPARAMS);
     EXPECT_EQ(Dest->Blt(&r, nullptr, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDPARAMS) << "copy without a source";
 
     IDirectDrawSurface7* small = Make(2, 2);
-    Px(small, 0, 0) = 1;
-    Px(small, 1, 0) = 2;
-    Px(small, 0, 1) = 3;
-    Px(small, 1, 1) = 4;
+    Pixel16(small, 0, 0) = 1;
+    Pixel16(small, 1, 0) = 2;
+    Pixel16(small, 0, 1) = 3;
+    Pixel16(small, 1, 1) = 4;
     RECT to = {10, 10, 14, 14};
     ASSERT_EQ(Dest->Blt(&to, small, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     const uint16_t expected[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 4; x++)
-            EXPECT_EQ(Px(Dest, 10 + x, 10 + y), expected[y][x]) << x << "," << y;
+            EXPECT_EQ(Pixel16(Dest, 10 + x, 10 + y), expected[y][x]) << x << "," << y;
     RECT from = {0, 0, 3, 2};
     EXPECT_EQ(Dest->Blt(&to, small, &from, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
 }
@@ -413,7 +391,7 @@ TEST_F(DirectDraw, BlitsOntoThePrimaryReachTheScreen)
     ASSERT_EQ(primary->BltFast(0, 0, Dest, nullptr, DDBLTFAST_WAIT), DD_OK);
     EXPECT_EQ(HeadlessPresentCount(), presents + 1);
     EXPECT_EQ(LastPresented, primary);
-    EXPECT_EQ(Px(primary, 63, 47), 0x7777);
+    EXPECT_EQ(Pixel16(primary, 63, 47), 0x7777);
     Fill(primary, 0x1111);
     EXPECT_EQ(HeadlessPresentCount(), presents + 2);
     EXPECT_EQ(primary->BltFast(1, 0, Dest, nullptr, DDBLTFAST_WAIT), DDERR_INVALIDRECT);

@@ -6,6 +6,8 @@
 #include "fault.h"
 #include "gfx/display.h"
 #include "headless.h"
+#include "surface_support.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +34,7 @@ void InChild(const std::function<void()>& body)
 // The program's window, with the program's window procedure.
 HWND OpenWindow()
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "game";
-    RegisterClassA(&windowClass);
-    MainWindow = CreateWindowExA(0, "game", "game", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                 windowClass.hInstance, nullptr);
+    MainWindow = CreateTestWindow(WindowProc, "game");
     ShowWindow(MainWindow, SW_SHOW);
     return MainWindow;
 }
@@ -57,19 +53,6 @@ std::string FolderWithPalette()
                           "-type Palette -compress none BMP3:'" + folder + "/data/palette.bmp'";
     EXPECT_EQ(system(command.c_str()), 0) << command;
     return folder;
-}
-
-uint16_t PixelAt(IDirectDrawSurface7* s, int x, int y)
-{
-    return *(const uint16_t*)(s->Pixels + y * s->Pitch + x * 2);
-}
-
-void Fill(IDirectDrawSurface7* s, DWORD value)
-{
-    DDBLTFX fx = {};
-    fx.dwSize = DDBLTFX_SIZE;
-    fx.dwFillColor = value;
-    ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
 }
 
 struct DepthCase {
@@ -211,12 +194,12 @@ TEST(Display, PresentShowsTheFrameOnlyWhileActive)
         Active = 0;
         Present();
         EXPECT_EQ(HeadlessPresentCount(), before);
-        EXPECT_EQ(PixelAt(PrimarySurface, 1023, 767), 0);
+        EXPECT_EQ(Pixel16(PrimarySurface, 1023, 767), 0);
         Active = 1;
         Present();
         EXPECT_EQ(HeadlessPresentCount(), before + 1);
-        EXPECT_EQ(PixelAt(PrimarySurface, 0, 0), 0x1234);
-        EXPECT_EQ(PixelAt(PrimarySurface, 1023, 767), 0x1234);
+        EXPECT_EQ(Pixel16(PrimarySurface, 0, 0), 0x1234);
+        EXPECT_EQ(Pixel16(PrimarySurface, 1023, 767), 0x1234);
     });
 }
 
@@ -232,7 +215,7 @@ TEST(Display, LockSurfaceRestoresALostSurfaceAndGivesUpInTheEnd)
         EXPECT_EQ(pixels, DrawSurface->Pixels);
         EXPECT_EQ(pitch, DrawSurface->Pitch);
         EXPECT_FALSE(DrawSurface->Lost);
-        EXPECT_EQ(PixelAt(DrawSurface, 5, 5), 0) << "restoring brings the memory back, not the picture";
+        EXPECT_EQ(Pixel16(DrawSurface, 5, 5), 0) << "restoring brings the memory back, not the picture";
         UnlockSurface(DrawSurface);
         EXPECT_FALSE(DrawSurface->Locked);
 
@@ -350,7 +333,7 @@ TEST(Display, ReleaseDirectDrawClearsEverythingAndIsHarmlessTwice)
         // The caller's surface outlives the display; blits onto it still work and show nothing.
         int presents = HeadlessPresentCount();
         Fill(sprite, 0x00FF);
-        EXPECT_EQ(PixelAt(sprite, 3, 3), 0x00FF);
+        EXPECT_EQ(Pixel16(sprite, 3, 3), 0x00FF);
         EXPECT_EQ(HeadlessPresentCount(), presents);
         sprite->Release();
     });

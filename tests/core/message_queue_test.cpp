@@ -6,6 +6,7 @@
 #include "headless.h"
 #include "resource.h"
 #include "win32.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,7 @@ class MessageQueue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSA windowClass = {};
-            windowClass.lpfnWndProc = RecordingProc;
-            windowClass.lpszClassName = "queue-test";
-            registered = RegisterClassA(&windowClass) != 0;
-        }
-        Window = CreateWindowExA(0, "queue-test", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        Window = CreateTestWindow(RecordingProc, "queue-test");
         ASSERT_NE(Window, nullptr);
         Drain();
         Received.clear();

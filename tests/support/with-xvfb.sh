@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Runs a command against a private Xvfb server of exactly 1024x768x24 (so a
-# full-screen window covers the whole X screen without a window manager).
-# Usage: with-xvfb.sh [--wm] COMMAND ARGS...   (--wm also starts openbox)
+# Runs a command against a private Xvfb server, by default of exactly
+# 1024x768x24 (so a full-screen window covers the whole X screen without a
+# window manager).
+# Usage: with-xvfb.sh [--screen WIDTHxHEIGHT] [--wm] COMMAND ARGS...   (--wm also starts openbox)
 set -u
+geometry=1024x768
+if [ "${1:-}" = "--screen" ]; then geometry=$2; shift 2; fi
 wm=0
 if [ "${1:-}" = "--wm" ]; then wm=1; shift; fi
 dir=$(mktemp -d)
 trap 'kill ${wmpid:-} ${xpid:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
-Xvfb -screen 0 1024x768x24 -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+# -noreset: short-lived clients must not make the server reset under the program.
+Xvfb -screen 0 "${geometry}x24" -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 1 100); do
   [ -s "$dir/display" ] && break

@@ -1,0 +1,312 @@
+// Cost of one game frame at the busiest moments of a game, against the 10 ms frame budget.
+// The headless clock advances 1 ms per read, so the frame's 10 ms wait costs nothing here.
+//
+// Sheets come from data/ when the benchmark runs beside it; missing ones are replaced by
+// synthetic sheets of the right size (an opaque ellipse per frame, color key around it),
+// so that every object is really blitted.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/shell.h"
+#include "game/effects.h"
+#include "game/frame.h"
+#include "game/level.h"
+#include "game/objects.h"
+#include "game/player.h"
+#include "game/random.h"
+#include "game/world.h"
+#include "gfx/display.h"
+#include "gfx/draw.h"
+#include "headless.h"
+#include "tests/support/test_window.h"
+
+namespace {
+
+const double FrameBudgetNs = 10e6;  // 10 ms
+
+// Everything a frame reads and writes, so a frame can be replayed from the same state.
+struct GameState {
+    std::vector<Star> stars;
+    std::vector<GameObject> players, enemies, playerShots, enemyShots, effects;
+    uint32_t rand;
+    int32_t tick, spawnCountdown, fireCooldown;
+    AnimFrame* flashFrame;
+    int32_t flashDurations[4];
+};
+
+template <typename T>
+std::vector<T> Save(ObjectList<T>& list)
+{
+    std::vector<T> items;
+    for (ObjectNode<T>* n = ListFirst(list); n; n = n->next)
+        items.push_back(n->value);
+    return items;
+}
+
+template <typename T>
+void Load(ObjectList<T>& list, const std::vector<T>& items)
+{
+    ListClear(list);
+    for (const T& item : items)
+        ListAppend(list, item);
+}
+
+GameState SaveState()
+{
+    GameState s;
+    s.stars = Save(Stars);
+    s.players = Save(Players);
+    s.enemies = Save(Enemies);
+    s.playerShots = Save(PlayerShots);
+    s.enemyShots = Save(EnemyShots);
+    s.effects = Save(Effects);
+    s.rand = RandState;
+    s.tick = Tick;
+    s.spawnCountdown = SpawnCountdown;
+    s.fireCooldown = FireCooldown;
+    s.flashFrame = FlashFrame;
+    int i = 0;
+    for (AnimFrame* f = FlashFirstFrame; f; f = f->next)
+        s.flashDurations[i++] = f->duration;
+    return s;
+}
+
+void LoadState(const GameState& s)
+{
+    Load(Stars, s.stars);
+    Load(Players, s.players);
+    Load(Enemies, s.enemies);
+    Load(PlayerShots, s.playerShots);
+    Load(EnemyShots, s.enemyShots);
+    Load(Effects, s.effects);
+    RandState = s.rand;
+    Tick = s.tick;
+    SpawnCountdown = s.spawnCountdown;
+    FireCooldown = s.fireCooldown;
+    FlashFrame = s.flashFrame;
+    int i = 0;
+    for (AnimFrame* f = FlashFirstFrame; f; f = f->next)
+        f->duration = s.flashDurations[i++];
+}
+
+int32_t Workload()
+{
+    return ListCount(Enemies) + ListCount(PlayerShots) + ListCount(EnemyShots) + ListCount(Effects);
+}
+
+// A sheet of `frames` cells of width x height, each an opaque ellipse on the color key.
+IDirectDrawSurface7* SyntheticSheet(int32_t frames, int32_t width, int32_t height, uint32_t pixel)
+{
+    IDirectDrawSurface7* surface = CreateOffscreenSurface(frames * width, height);
+    if (!surface)
+        return nullptr;
+    ApplyColorKey(surface);
+    uint8_t* pixels = nullptr;
+    int32_t pitch = 0;
+    if (!LockSurface(surface, &pixels, &pitch))
+        return surface;
+    for (int32_t y = 0; y < height; y++) {
+        uint16_t* row = (uint16_t*)(pixels + y * pitch);
+        for (int32_t x = 0; x < frames * width; x++) {
+            double dx = ((x % width) + 0.5) / width - 0.5;
+            double dy = (y + 0.5) / height - 0.5;
+            row[x] = (uint16_t)(dx * dx + dy * dy < 0.25 ? pixel : ColorKey);
+        }
+    }
+    UnlockSurface(surface);
+    return surface;
+}
+
+void FillMissingSheets()
+{
+    // Frame counts and sizes of each kind's chain; the flash sheet holds two 128 x 100 cells.
+    for (ObjectNode<GameObject>* n = ListFirst(Prototypes); n; n = n->next) {
+        const GameObject& p = n->value;
+        int32_t frames = 0;
+        for (AnimFrame* f = p.firstFrame; f; f = f->next)
+            frames++;
+        if (!Sprites[p.kind])
+            Sprites[p.kind] = SyntheticSheet(frames, p.firstFrame->width, p.firstFrame->height,
+                                             RgbToPixel(60 + 12 * p.kind, 200 - 10 * p.kind, 90));
+    }
+    if (!Sprites[MuzzleFlash])
+        Sprites[MuzzleFlash] = SyntheticSheet(2, 128, 100, RgbToPixel(255, 200, 80));
+    if (!StarSurface)
+        StarSurface = SyntheticSheet(3, 16, 16, RgbToPixel(220, 220, 255));
+}
+
+bool Ready = false;
+GameState EmptyField;    // right after setup: stars and the ship only
+GameState ReplayBusiest; // the frame of a scripted game with the most objects
+GameState ReplayBoss;    // its busiest frame with the boss on screen
+GameState Constructed;   // every enemy and the boss at once, ten bursts, shots of both sides
+
+// Holds Ctrl and sweeps the ship left and right; the ship is kept alive so the boss comes.
+void PlayScriptedGame()
+{
+    HeadlessSetKey(VK_CONTROL, true);
+    int32_t busiest = -1;
+    int32_t busiestWithBoss = -1;
+    while (Tick < 6500) {
+        bool left = (Tick / 150) % 2 == 0;
+        HeadlessSetKey(VK_LEFT, left);
+        HeadlessSetKey(VK_RIGHT, !left);
+        if (!ListEmpty(Players))
+            ListFirst(Players)->value.hitPoints = 1000;
+        bool bossOnScreen = false;
+        for (ObjectNode<GameObject>* n = ListFirst(Enemies); n; n = n->next)
+            bossOnScreen |= n->value.kind == Boss && n->value.y > -190;
+        int32_t load = Workload();
+        if (load > busiest) {
+            busiest = load;
+            ReplayBusiest = SaveState();
+        }
+        if (bossOnScreen && load > busiestWithBoss) {
+            busiestWithBoss = load;
+            ReplayBoss = SaveState();
+        }
+        GameFrame();
+    }
+    HeadlessReleaseKeys();
+    if (busiestWithBoss < 0)
+        ReplayBoss = ReplayBusiest;
+}
+
+void BuildConstructed()
+{
+    LoadState(EmptyField);
+    RandState = 12345;
+    const int32_t kinds[] = {Enemy1, Enemy2, Enemy3, Enemy4};
+    for (int32_t i = 0; i < 39; i++) {
+        GameObject e = SpawnFromPrototype(kinds[i / 10 % 4]);
+        e.x = RandRange(0, 974);
+        e.y = RandRange(0, 450);
+        e.targetX = RandRange(0, 974);
+        e.targetY = RandRange(0, 500);
+        e.fireCountdown = RandRange(10, 50);
+        ListAppend(Enemies, e);
+    }
+    GameObject boss = SpawnFromPrototype(Boss);
+    boss.x = 400;
+    boss.y = 150;
+    boss.targetX = 600;
+    boss.targetY = 300;
+    boss.fireCountdown = 20;
+    ListAppend(Enemies, boss);
+    for (int32_t i = 0; i < 10; i++)
+        SpawnExplosion(RandRange(0, 900), RandRange(0, 600), 48, 48);
+    for (int32_t i = 0; i < 20; i++) {
+        GameObject s = SpawnFromPrototype(ShotA + i % 3);
+        s.x = RandRange(0, 1000);
+        s.y = RandRange(0, 700);
+        ListAppend(PlayerShots, s);
+        GameObject q = SpawnFromPrototype(EnemyShot);
+        q.x = RandRange(0, 1000);
+        q.y = RandRange(0, 700);
+        q.damage = 0;
+        ListAppend(EnemyShots, q);
+    }
+    Constructed = SaveState();
+}
+
+void Prepare()
+{
+    if (Ready)
+        return;
+    Ready = true;
+    MainWindow = CreateTestWindow(DefWindowProcA, "gamebench");
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    ScreenBpp = 16;
+    if (!InitDirectDraw(MainWindow, 16)) {
+        fprintf(stderr, "no headless display\n");
+        exit(1);
+    }
+    Active = 1;
+    GameSetup();
+    FillMissingSheets();
+    EmptyField = SaveState();
+    PlayScriptedGame();
+    BuildConstructed();
+}
+
+struct Measured {
+    double nsPerFrame = 0;
+    int32_t workload = 0;
+};
+Measured Results[4];
+
+void RunFrames(benchmark::State& state, const GameState& start, Measured& out)
+{
+    double total = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        LoadState(start);
+        auto t0 = std::chrono::steady_clock::now();
+        GameFrame();
+        auto t1 = std::chrono::steady_clock::now();
+        double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        state.SetIterationTime(ns * 1e-9);
+        total += ns;
+        frames++;
+    }
+    out.nsPerFrame = total / (double)frames;
+    out.workload = [&] { LoadState(start); return Workload(); }();
+    state.counters["objects"] = out.workload;
+    state.counters["budget%"] = 100.0 * out.nsPerFrame / FrameBudgetNs;
+}
+
+void BM_EmptyField(benchmark::State& state)
+{
+    Prepare();
+    RunFrames(state, EmptyField, Results[0]);
+}
+
+void BM_ReplayBusiest(benchmark::State& state)
+{
+    Prepare();
+    RunFrames(state, ReplayBusiest, Results[1]);
+}
+
+void BM_ReplayBossOnScreen(benchmark::State& state)
+{
+    Prepare();
+    RunFrames(state, ReplayBoss, Results[2]);
+}
+
+void BM_AllEnemiesTenBursts(benchmark::State& state)
+{
+    Prepare();
+    RunFrames(state, Constructed, Results[3]);
+}
+
+BENCHMARK(BM_EmptyField)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayBusiest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayBossOnScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllEnemiesTenBursts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const char* names[4] = {"empty field (stars and ship)", "busiest frame of a replayed game",
+                            "busiest replayed frame, boss on screen", "all 40 enemies, 10 bursts, 40 shots"};
+    const int32_t ticks[4] = {EmptyField.tick, ReplayBusiest.tick, ReplayBoss.tick, -1};
+    printf("\nGame frame cost against the 10 ms frame budget (goal: below 5%%):\n");
+    for (int i = 0; i < 4; i++) {
+        if (Results[i].nsPerFrame <= 0)
+            continue;
+        printf("  %-40s Tick %5d %4d objects %8.1f us %6.2f%% of budget %5.2fx the empty field\n", names[i],
+               ticks[i], Results[i].workload, Results[i].nsPerFrame / 1e3, 100.0 * Results[i].nsPerFrame / FrameBudgetNs,
+               Results[0].nsPerFrame > 0 ? Results[i].nsPerFrame / Results[0].nsPerFrame : 0.0);
+    }
+    return 0;
+}

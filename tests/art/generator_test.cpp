@@ -1,0 +1,61 @@
+// The committed pictures and icon source are exactly what the generator writes:
+// a change to the generator is a change to the files, reviewed together.
+#include "art_sheets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string RunGenerator()
+{
+    char dir[] = "/tmp/spritegen-XXXXXX";
+    if (!mkdtemp(dir))
+        return "";
+    std::string command = std::string("'") + SPRITEGEN_PATH + "' '" + dir + "' 2>&1";
+    int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ADD_FAILURE() << "spritegen failed: " << command << " status " << status;
+    return dir;
+}
+
+TEST(Generator, ReproducesTheCommittedFiles)
+{
+    std::string dir = RunGenerator();
+    ASSERT_FALSE(dir.empty());
+    std::vector<std::string> files = {"app/icon_resource.cpp", "data/palette.bmp"};
+    for (int i = 0; i < SheetCount; i++)
+        files.push_back(std::string("data/") + Sheets[i].Name);
+    bool same = true;
+    for (const std::string& file : files) {
+        std::vector<uint8_t> made = ReadAll(dir + "/" + file);
+        std::vector<uint8_t> committed = ReadAll(std::string(KELMAR_SOURCE_DIR) + "/" + file);
+        EXPECT_FALSE(made.empty()) << file << " was not written";
+        if (made != committed) {
+            same = false;
+            ADD_FAILURE() << file << " differs from what spritegen writes; compare " << dir << "/" << file << " with "
+                          << KELMAR_SOURCE_DIR << "/" << file << " (regenerate with: spritegen " << KELMAR_SOURCE_DIR
+                          << ")";
+        }
+    }
+    // Both versions stay behind for a look when they differ.
+    if (same)
+        std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(Generator, RefusesBadArguments)
+{
+    std::string command = std::string("'") + SPRITEGEN_PATH + "' >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(2, WEXITSTATUS(status));
+    status = std::system((std::string("'") + SPRITEGEN_PATH + "' /nonexistent/dir/x >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(1, WEXITSTATUS(status)) << "an unwritable folder is reported";
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Plays the real game on the X display in $DISPLAY with xdotool: holds a fire
+# key and a steering key until the ship stands at that side's limit, holds F12
+# until "screen.bmp" is written, checks the picture, quits with Esc and checks
+# exit status 0. Runs in a temporary folder that links the repository's data/.
+# On failure screen.bmp, a picture of the X screen, the game's output and the
+# checker's report stay in ARTIFACTS.
+# Usage: play.sh KELMAR REPLAY CHECKER DATA ARTIFACTS MOVE_KEY FIRE_KEY SHIP_X SHOT_SHEET SHOT_X
+#   MOVE_KEY, FIRE_KEY  xdotool key names (Left, ctrl, ...)
+#   SHIP_X              where the ship ends up; SHOT_SHEET, SHOT_X: the shots fired from there
+set -u
+kelmar=$(realpath "$1") replay=$(realpath "$2") checker=$(realpath "$3")
+data=$(realpath "$4") artifacts=$(realpath -m "$5")
+move=$6 fire=$7 shipX=$8 shotSheet=$9 shotX=${10}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export SDL_AUDIODRIVER=dummy  # no sound device on these machines
+fullSize=$((54 + 2048 * 768))
+
+work=$(mktemp -d)
+pid=""
+keysHeld=""
+cleanup() {
+  [ -n "$keysHeld" ] && xdotool keyup $keysHeld F12 Escape 2>/dev/null
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && import -window root "$artifacts/x-screen.png" 2>/dev/null
+  for f in screen.bmp check.log kelmar.log; do
+    [ -e "$work/$f" ] && cp "$work/$f" "$artifacts/"
+  done
+  [ -e "$work/reference.bmp" ] && cp "$work/reference.bmp" "$artifacts/replay-reference.bmp"
+  echo "kept in $artifacts:" >&2
+  ls "$artifacts" | sed "s|^|  $artifacts/|" >&2
+  if [ -s "$work/check.log" ]; then echo "--- check ---" >&2; cat "$work/check.log" >&2; fi
+  if [ -s "$work/kelmar.log" ]; then echo "--- game output ---" >&2; cat "$work/kelmar.log" >&2; fi
+  exit 1
+}
+rm -rf "$artifacts"
+
+cd "$work" || exit 1
+ln -s "$data" data
+# The sheets the checker compares with, and a replay's picture of the same
+# frame-rate label, all through ImageMagick.
+mkdir sheets
+for sheet in ship star "$shotSheet"; do
+  convert "data/$sheet.bmp" "sheets/$sheet.ppm" || fail "cannot convert data/$sheet.bmp"
+done
+"$replay" --frames 30 --shots reference --every 30 >replay.log 2>&1 || { cat replay.log >&2; fail "the replay did not run"; }
+mv reference/frame-000030.bmp reference.bmp && convert reference.bmp reference.ppm || fail "no replay picture"
+
+"$kelmar" >kelmar.log 2>&1 &
+pid=$!
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+window=$(wait_for_game_window "$pid") || fail "no game window"
+
+keysHeld="$fire $move"
+xdotool keydown "$fire" keydown "$move" || fail "xdotool keydown failed"
+started=$SECONDS
+# About 100 frames bring the ship to the side; the checker says when it is not there yet.
+sleep 1.5
+
+# Holds F12 until the game has written a whole screen.bmp, then waits until
+# the file has stopped changing (the game writes it in every frame in which
+# it still sees F12 down) and copies it.
+takeScreenshot() {
+  rm -f screen.bmp
+  xdotool keydown F12
+  local written=0
+  for _ in $(seq 1 200); do
+    [ "$(stat -c %s screen.bmp 2>/dev/null)" = "$fullSize" ] && { written=1; break; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  xdotool keyup F12
+  kill -0 "$pid" 2>/dev/null || fail "the game ended while F12 was held"
+  [ "$written" = 1 ] || fail "F12 held for 10 s wrote no whole screen.bmp"
+  local before="" now
+  for _ in $(seq 1 100); do
+    sleep 0.3
+    now=$(stat -c '%s %y' screen.bmp 2>/dev/null)
+    [ -n "$now" ] && [ "$now" = "$before" ] && [ "${now%% *}" = "$fullSize" ] && break
+    before=$now
+  done
+  cp screen.bmp shot.bmp
+  [ "$(stat -c '%s %y' screen.bmp 2>/dev/null)" = "$now" ] || return 1
+  mv shot.bmp screen.bmp
+}
+
+passed=0 inPlace=""
+while :; do
+  if takeScreenshot; then
+    convert screen.bmp screen.ppm || fail "ImageMagick cannot read screen.bmp"
+    "$checker" screen.bmp screen.ppm sheets reference.ppm "$shipX" "$shotSheet" "$shotX" >check.log 2>&1
+    status=$?
+    [ "$status" = 0 ] && { passed=1; break; }
+    case $status in
+      3) ;;
+      # A shot leaves every 6 frames: three take well under 10 s even in slow frames.
+      4) [ -n "$inPlace" ] || inPlace=$SECONDS
+         [ $((SECONDS - inPlace)) -lt 10 ] || fail "no three shots above the ship 10 s after it stood at x $shipX" ;;
+      *) fail "screen.bmp does not show what belongs where" ;;
+    esac
+  fi
+  [ $((SECONDS - started)) -lt 40 ] || fail "the ship did not reach x $shipX with three shots above it within 40 s"
+  sleep 0.5
+done
+cat check.log
+
+xdotool keydown Escape
+wait_for_game_end "$pid"
+xdotool keyup Escape $keysHeld
+keysHeld=""
+kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "exit status $status after Esc"
+[ "$passed" = 1 ] && echo "PASS"

@@ -1,0 +1,218 @@
+// The input script reader and the command line of the replay tool.
+#include "input_script.h"
+#include "replay_options.h"
+
+#include "win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+struct BadScript {
+    const char* Name;
+    const char* Text;
+    int Line;             // line the error must name
+    const char* Words;    // part of the message
+};
+
+const BadScript BadScripts[] = {
+    {"FrameEqual", "1 LEFT\n5 RIGHT\n5 UP\n", 3, "strictly increase"},
+    {"FrameDecreasing", "# start\n10 LEFT\n\n4 RIGHT\n", 4, "does not come after FRAME 10 of line 2"},
+    {"FrameZero", "0 LEFT\n", 1, "counted from 1"},
+    {"FrameNegative", "-3 LEFT\n", 1, "FRAME"},
+    {"FrameSigned", "+3 LEFT\n", 1, "FRAME"},
+    {"FrameMissing", "LEFT\n", 1, "FRAME"},
+    {"FrameOverflow", "1\n99999999999999999999 LEFT\n", 2, "too large"},
+    {"FrameJustTooLarge", "2147483648\n", 1, "too large"},
+    {"Lowercase", "1 LEFT\n2 left\n", 2, "upper case"},
+    {"LowercaseAxis", "1 jx=5\n", 1, "upper case"},
+    {"MixedCase", "1 Ctrl\n", 1, "upper case"},
+    {"UnknownToken", "1 LEFT\n\n3 JUMP\n", 3, "unknown token 'JUMP'"},
+    {"UnknownLowercase", "1 jump\n", 1, "unknown token 'jump'"},
+    {"TokenGlued", "1 LEFT,RIGHT\n", 1, "unknown token"},
+    {"AxisLetters", "1 JX=abc\n", 1, "whole number"},
+    {"AxisEmpty", "1 JY=\n", 1, "whole number"},
+    {"AxisSignOnly", "1 JX=-\n", 1, "whole number"},
+    {"AxisTrailing", "1 JX=12a\n", 1, "whole number"},
+    {"AxisSpaced", "1 JX= 5\n", 1, "whole number"},
+    {"AxisNoValue", "1 JX\n", 1, "needs a value"},
+    {"AxisOverflow", "1 JX=2147483648\n", 1, "32 bits"},
+    {"AxisUnderflow", "1 JY=-2147483649\n", 1, "32 bits"},
+    {"AxisHuge", "1 JY=123456789012345678901234567890\n", 1, "32 bits"},
+    {"ButtonsEmpty", "1 CTRL\n2 JB=\n", 2, "at least one"},
+    {"ButtonIndex32", "1 JB=0,32\n", 1, "out of range"},
+    {"ButtonNegative", "1 JB=-1\n", 1, "0 to 31"},
+    {"ButtonTrailingComma", "1 JB=1,\n", 1, "0 to 31"},
+    {"ButtonLeadingComma", "1 JB=,1\n", 1, "0 to 31"},
+    {"ButtonLetters", "1 JB=a\n", 1, "0 to 31"},
+    {"NotAscii", "1 LEFT # gauche \xc3\xa9\n", 1, "plain ASCII"},
+    {"ControlCharacter", "1 LEFT\x01\n", 1, "plain ASCII"},
+    {"LoneCarriageReturn", "1 LEFT\rRIGHT\n", 1, "plain ASCII"},
+    {"FirstBadLineWins", "1 LEFT\n2 BAD\n3 WORSE\n", 2, "BAD"},
+};
+
+class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(BadScriptTest, IsRejectedNamingTheLine)
+{
+    const BadScript& bad = GetParam();
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    ASSERT_FALSE(ParseInputScript(bad.Text, &steps, &error));
+    EXPECT_EQ(error.Line, bad.Line);
+    EXPECT_NE(error.Message.find(bad.Words), std::string::npos) << error.Message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BadScriptTest, ::testing::ValuesIn(BadScripts),
+                         [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.Name); });
+
+uint32_t KeysOf(std::initializer_list<int> codes)
+{
+    uint32_t keys = 0;
+    for (int code : codes)
+        for (int i = 0; i < ScriptKeyCount(); i++)
+            if (ScriptKeyCode(i) == code)
+                keys |= 1u << i;
+    return keys;
+}
+
+TEST(ScriptTest, ReadsEveryToken)
+{
+    const char* text =
+        "# a comment line\n"
+        "\n"
+        "   \t  \n"
+        "1 LEFT RIGHT UP DOWN CTRL SHIFT SPACE ESC F12\n"
+        "2\tLEFT   # held from frame 2 on\r\n"
+        "3 JX=-257 JY=+300 JB=0,2 JB=5 JB=31\n"
+        "4 JX=1 JX=-2147483648 JY=2147483647 JB=3,3\n"
+        "00007 UP\n"
+        "2147483647";
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    ASSERT_TRUE(ParseInputScript(text, &steps, &error)) << error.Line << ": " << error.Message;
+    ASSERT_EQ(steps.size(), 6u);
+
+    EXPECT_EQ(steps[0].Frame, 1);
+    EXPECT_EQ(steps[0].Line, 4);
+    EXPECT_EQ(steps[0].Keys, KeysOf({VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_CONTROL, VK_SHIFT, VK_SPACE, VK_ESCAPE, VK_F12}));
+    EXPECT_EQ(steps[1].Frame, 2);
+    EXPECT_EQ(steps[1].Keys, KeysOf({VK_LEFT}));
+    EXPECT_TRUE(ScriptHoldsKey(steps[1], VK_LEFT));
+    EXPECT_FALSE(ScriptHoldsKey(steps[1], VK_ESCAPE));
+
+    // Several JB tokens add up; the stick is centred unless given.
+    EXPECT_EQ(steps[2].Keys, 0u);
+    EXPECT_EQ(steps[2].StickX, -257);
+    EXPECT_EQ(steps[2].StickY, 300);
+    EXPECT_EQ(steps[2].Buttons, (1u << 0) | (1u << 2) | (1u << 5) | (1u << 31));
+    // A repeated axis keeps its last value.
+    EXPECT_EQ(steps[3].StickX, INT32_MIN);
+    EXPECT_EQ(steps[3].StickY, INT32_MAX);
+    EXPECT_EQ(steps[3].Buttons, 1u << 3);
+
+    EXPECT_EQ(steps[4].Frame, 7);
+    EXPECT_EQ(steps[4].StickX, 0);
+    EXPECT_EQ(steps[4].Buttons, 0u);
+    // A line with its FRAME alone holds nothing.
+    EXPECT_EQ(steps[5].Frame, INT32_MAX);
+    EXPECT_EQ(steps[5].Keys, 0u);
+    EXPECT_EQ(steps[5].Line, 9);
+
+    int32_t line = 0;
+    EXPECT_TRUE(ScriptUsesJoystick(steps, &line));
+    EXPECT_EQ(line, 6);
+}
+
+TEST(ScriptTest, EmptyScriptHoldsNothing)
+{
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    EXPECT_TRUE(ParseInputScript("", &steps, &error));
+    EXPECT_TRUE(ParseInputScript("# nothing\n\n", &steps, &error));
+    EXPECT_TRUE(steps.empty());
+    int32_t line = 0;
+    EXPECT_FALSE(ScriptUsesJoystick(steps, &line));
+}
+
+TEST(ScriptTest, UnreadableFileIsAnErrorWithoutLine)
+{
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    EXPECT_FALSE(ReadInputScript("/nonexistent/kelmar-script.txt", &steps, &error));
+    EXPECT_EQ(error.Line, 0);
+    EXPECT_NE(error.Message.find("/nonexistent/kelmar-script.txt"), std::string::npos);
+    // A folder opens but cannot be read.
+    EXPECT_FALSE(ReadInputScript("/", &steps, &error));
+    EXPECT_EQ(error.Line, 0);
+}
+
+bool Parse(std::vector<const char*> args, ReplayOptions* options, std::string* error)
+{
+    args.insert(args.begin(), "kelmar-replay");
+    return ParseReplayOptions((int) args.size(), const_cast<char**>(args.data()), options, error);
+}
+
+TEST(ReplayOptionsTest, ReadsEveryOption)
+{
+    ReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--frames", "7000", "--input", "s.txt", "--trace=t.jsonl", "--shots", "out", "--every", "3",
+                       "--joystick"}, &o, &error)) << error;
+    EXPECT_EQ(o.Frames, 7000);
+    EXPECT_EQ(o.InputPath, "s.txt");
+    EXPECT_EQ(o.TracePath, "t.jsonl");
+    EXPECT_EQ(o.ShotsDir, "out");
+    EXPECT_EQ(o.Every, 3);
+    EXPECT_TRUE(o.Joystick);
+    EXPECT_FALSE(o.Help);
+
+    ASSERT_TRUE(Parse({"--frames=1", "--trace", "-"}, &o, &error)) << error;
+    EXPECT_EQ(o.Frames, 1);
+    EXPECT_EQ(o.TracePath, "-");
+    EXPECT_EQ(o.Every, 1);
+    EXPECT_FALSE(o.Joystick);
+    EXPECT_TRUE(o.InputPath.empty());
+
+    ASSERT_TRUE(Parse({"--help"}, &o, &error));
+    EXPECT_TRUE(o.Help);
+}
+
+TEST(ReplayOptionsTest, RejectsBadCommandLines)
+{
+    struct Case {
+        std::vector<const char*> Args;
+        const char* Words;
+    };
+    const Case cases[] = {
+        {{}, "--frames N is required"},
+        {{"--input", "s.txt"}, "--frames N is required"},
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "0"}, "from 1 to 2147483647"},
+        {{"--frames", "-5"}, "from 1 to 2147483647"},
+        {{"--frames", "12x"}, "not '12x'"},
+        {{"--frames", "2147483648"}, "from 1 to 2147483647"},
+        {{"--frames", "99999999999999999999"}, "from 1 to 2147483647"},
+        {{"--frames="}, "from 1 to 2147483647"},
+        {{"--frames", "5", "--frames", "6"}, "given twice"},
+        {{"--frames", "5", "--bogus"}, "unknown option '--bogus'"},
+        {{"--frames", "5", "-x"}, "unknown option '-x'"},
+        {{"--frames", "5", "extra"}, "unexpected argument 'extra'"},
+        {{"--frames", "5", "--trace", "--joystick"}, "--trace needs a value"},
+        {{"--frames", "5", "--trace="}, "needs a file name"},
+        {{"--frames", "5", "--shots="}, "needs a folder name"},
+        {{"--frames", "5", "--every", "2"}, "only goes with --shots"},
+        {{"--frames", "5", "--shots", "d", "--every", "0"}, "from 1 to 2147483647"},
+    };
+    for (const Case& c : cases) {
+        ReplayOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(c.Args, &o, &error)) << c.Words;
+        EXPECT_NE(error.find(c.Words), std::string::npos) << "got: " << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs the real game on the X display in $DISPLAY from a folder holding an
+# empty data/, waits for its window, checks its icon and a picture of the X screen (the
+# display's background fills a centred 4:3 area, black bars around it), ends
+# it with Esc (or --close: Alt+F4, the window manager's close) and checks exit
+# status 0. On failure the pictures and the game's output stay in ARTIFACTS.
+# Usage: real_window.sh KELMAR CHECKER ARTIFACTS [--close]
+set -u
+kelmar=$1 checker=$2 artifacts=$3
+close=0
+[ "${4:-}" = "--close" ] && close=1
+# The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
+background="8 12 8"
+tolerance=4
+
+work=$(mktemp -d)
+mkdir "$work/data"
+pid=""
+fail() {
+  echo "FAIL: $*" >&2
+  mkdir -p "$artifacts"
+  cp "$work"/*.png "$work/kelmar.log" "$artifacts"/ 2>/dev/null
+  echo "pictures and output kept in $artifacts" >&2
+  echo "--- game output ---" >&2
+  cat "$work/kelmar.log" >&2
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+  exit 1
+}
+rm -rf "$artifacts"
+
+cd "$work"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+SDL_AUDIODRIVER=dummy "$kelmar" >"$work/kelmar.log" 2>&1 &
+pid=$!
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+window=$(wait_for_game_window "$pid") || fail "no game window"
+
+# The first frames may take a moment: look until the picture is right.
+ok=0
+for i in $(seq 1 40); do
+  import -window root "$work/screen.png" 2>/dev/null && convert "$work/screen.png" -depth 8 "$work/screen.ppm" \
+    && "$checker" "$work/screen.ppm" $background $tolerance >"$work/check.log" 2>&1 && { ok=1; break; }
+  sleep 0.25
+done
+cat "$work/check.log"
+[ "$ok" = 1 ] || fail "the screen does not show the display's background in a 4:3 area"
+
+# The window carries the program's 32 x 32 icon.
+icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -c 200)
+case "$icon" in
+  *"Icon (32 x 32)"* | *"= 32, 32, "*) ;;
+  *) fail "the window has no 32 x 32 icon: ${icon:-none}" ;;
+esac
+
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window" >/dev/null 2>&1
+if [ "$close" = 1 ]; then
+  xdotool key --clearmodifiers alt+F4
+else
+  # Held a moment: the game looks at the key's state once a frame.
+  xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+fi
+
+wait_for_game_end "$pid" || fail "the game did not end within 30 s"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "exit status $status"
+rm -rf "$work"
+echo "PASS"

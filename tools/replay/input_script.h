@@ -1,0 +1,38 @@
+// Input scripts of the replay tool: lines "FRAME TOKEN..." that say which keys,
+// stick position and joystick buttons are held from frame FRAME on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One script line: from frame Frame on (1 = the first frame), exactly this is held.
+struct ScriptStep {
+    int32_t Frame;
+    uint32_t Keys;          // bit i for ScriptKeyCode(i) held
+    int32_t StickX;         // the stick's calibrated x axis (lX), 0 = centred
+    int32_t StickY;         // the stick's calibrated y axis (lY)
+    uint32_t Buttons;       // bit i for joystick button i held (0..31)
+    int32_t Line;           // line of the script it came from (1-based)
+};
+
+// A rejected script: the line at fault (1-based) and what is wrong with it.
+struct ScriptError {
+    int32_t Line;
+    std::string Message;
+};
+
+// Number of key tokens (LEFT RIGHT UP DOWN CTRL SHIFT SPACE ESC F12).
+int ScriptKeyCount();
+// Name and virtual-key code of key token i.
+const char* ScriptKeyName(int index);
+int ScriptKeyCode(int index);
+
+// Checks and reads a whole script; false with the first faulty line in error.
+bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, ScriptError* error);
+// Reads a script file; false with error.Line 0 when the file cannot be read.
+bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error);
+// Whether the step holds the key with this virtual-key code.
+bool ScriptHoldsKey(const ScriptStep& step, int virtualKey);
+// Whether any step holds a stick position or a button.
+bool ScriptUsesJoystick(const std::vector<ScriptStep>& steps, int32_t* line);

@@ -1,0 +1,144 @@
+#include "icon.h"
+
+#include "ships.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+static const int IconSize = 32;
+static const int IconColors = 15;    // entry 0 is transparent
+
+Image IconImage()
+{
+    Canvas c = MakeCanvas(IconSize, IconSize);
+    // The ship spans about x 42..158 and y 1..92 of its frame.
+    c.Scale = 0.272;
+    c.Origin = {16 - 100 * c.Scale, 16.5 - 47 * c.Scale};
+    DrawPlayerShip(c, -1);
+    return Resolve(c, 24.0 / 255.0);
+}
+
+struct ColorBox {
+    std::vector<int> Members;  // pixel indices
+};
+
+static int Channel(const Image& im, int pixel, int channel) { return im.Rgb[(size_t)pixel * 3 + channel]; }
+
+// Median cut: split the box with the widest channel range at its median until there are enough boxes.
+static std::vector<ColorBox> MedianCut(const Image& im, std::vector<int> pixels, int count)
+{
+    std::vector<ColorBox> boxes = {{std::move(pixels)}};
+    while ((int)boxes.size() < count) {
+        int bestBox = -1, bestChannel = 0, bestRange = 0;
+        for (int b = 0; b < (int)boxes.size(); b++) {
+            if (boxes[b].Members.size() < 2)
+                continue;
+            for (int ch = 0; ch < 3; ch++) {
+                int lo = 255, hi = 0;
+                for (int p : boxes[b].Members) {
+                    lo = std::min(lo, Channel(im, p, ch));
+                    hi = std::max(hi, Channel(im, p, ch));
+                }
+                if (hi - lo > bestRange) {
+                    bestRange = hi - lo;
+                    bestBox = b;
+                    bestChannel = ch;
+                }
+            }
+        }
+        if (bestBox < 0)
+            break;
+        std::vector<int>& m = boxes[bestBox].Members;
+        std::stable_sort(m.begin(), m.end(), [&](int a, int b) { return Channel(im, a, bestChannel) < Channel(im, b, bestChannel); });
+        std::vector<int> upper(m.begin() + m.size() / 2, m.end());
+        m.resize(m.size() / 2);
+        boxes.push_back({upper});
+    }
+    return boxes;
+}
+
+static int Nearest(const std::vector<std::array<int, 3>>& colors, const uint8_t* rgb)
+{
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < (int)colors.size(); i++) {
+        long d = 0;
+        for (int ch = 0; ch < 3; ch++)
+            d += (long)(rgb[ch] - colors[i][ch]) * (rgb[ch] - colors[i][ch]);
+        if (bestDistance < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::string IconSource()
+{
+    Image im = IconImage();
+    std::vector<int> opaque;
+    for (int i = 0; i < IconSize * IconSize; i++)
+        if (im.Opaque[i])
+            opaque.push_back(i);
+    std::vector<ColorBox> boxes = MedianCut(im, opaque, IconColors);
+    std::vector<std::array<int, 3>> colors;
+    for (const ColorBox& box : boxes) {
+        long sum[3] = {0, 0, 0};
+        for (int p : box.Members)
+            for (int ch = 0; ch < 3; ch++)
+                sum[ch] += Channel(im, p, ch);
+        long n = std::max<long>(1, (long)box.Members.size());
+        colors.push_back({(int)((sum[0] + n / 2) / n), (int)((sum[1] + n / 2) / n), (int)((sum[2] + n / 2) / n)});
+    }
+    // A few rounds of k-means settle the colors on the pixels they stand for.
+    std::vector<int> assigned(IconSize * IconSize, 0);
+    for (int round = 0; round < 4; round++) {
+        std::vector<std::array<long, 4>> sums(colors.size(), {0, 0, 0, 0});
+        for (int p : opaque) {
+            int k = Nearest(colors, &im.Rgb[(size_t)p * 3]);
+            assigned[p] = k;
+            for (int ch = 0; ch < 3; ch++)
+                sums[k][ch] += Channel(im, p, ch);
+            sums[k][3]++;
+        }
+        for (size_t k = 0; k < colors.size(); k++)
+            if (sums[k][3] > 0)
+                for (int ch = 0; ch < 3; ch++)
+                    colors[k][ch] = (int)((sums[k][ch] + sums[k][3] / 2) / sums[k][3]);
+    }
+    for (int p : opaque)
+        assigned[p] = Nearest(colors, &im.Rgb[(size_t)p * 3]);
+
+    std::string out;
+    char line[160];
+    out += "// The window icon (resource 101): the ship, 32 x 32 in 16 colors.\n";
+    out += "// Written by tools/spritegen: change the generator and run it, not this file.\n";
+    out += "#include \"resource.h\"\n\n";
+    out += "static const uint32_t IconPalette[16] = {\n";
+    for (int i = 0; i < 16; i++) {
+        uint32_t value = 0;
+        if (i > 0 && i - 1 < (int)colors.size())
+            value = 0xFF000000u | (uint32_t)colors[i - 1][0] << 16 | (uint32_t)colors[i - 1][1] << 8 | (uint32_t)colors[i - 1][2];
+        else if (i > 0)
+            value = 0xFF000000u;
+        std::snprintf(line, sizeof line, "%s0x%08X,%s", i % 4 == 0 ? "    " : " ", value, i % 4 == 3 ? "\n" : "");
+        out += line;
+    }
+    out += "};\n\n";
+    out += "static const uint8_t IconIndices[32 * 32] = {\n";
+    for (int y = 0; y < IconSize; y++) {
+        out += "   ";
+        for (int x = 0; x < IconSize; x++) {
+            int p = y * IconSize + x;
+            std::snprintf(line, sizeof line, " %d,", im.Opaque[p] ? assigned[p] + 1 : 0);
+            out += line;
+        }
+        out += "\n";
+    }
+    out += "};\n\n";
+    out += "const IconResource ProgramIcons[] = {{101, 32, 32, IconPalette, IconIndices}};\n";
+    out += "const int ProgramIconCount = 1;\n";
+    return out;
+}
