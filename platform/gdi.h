@@ -73,9 +73,6 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
 HDC GdiCreateSurfaceDC(IDirectDrawSurface7* surface);
 void GdiDeleteSurfaceDC(HDC dc);
 
-// Layer-internal: what the HFONT of CreateFontA points at (fonts extend it).
-// Other handles, such as GetStockObject's, are tokens and point at nothing.
-enum GdiObjectKind { GdiKindStock = 0, GdiKindFont = 1 };
-struct GdiObject {
-    int Kind = GdiKindStock;
-};
+// Layer-internal: what the HFONT of CreateFontA points at (the font extends it).
+// Other handles, such as GetStockObject's, are tokens that point at nothing.
+struct GdiObject {};

@@ -255,7 +255,6 @@ Font* Find(const char* face, int height, int weight, bool italic, bool cyrillic)
         }
     }
     Font* font = new Font;
-    font->Kind = GdiKindFont;
     strncpy(font->FaceName, face, sizeof font->FaceName - 1);
     font->Height = height;
     font->Weight = weight;
