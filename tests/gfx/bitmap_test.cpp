@@ -233,7 +233,7 @@ TEST(BitmapDamage, DamagedFilesNeverReadPastTheirBytes)
     auto set16 = [](size_t at, uint16_t v) { return [at, v](std::vector<uint8_t>* b) { Put16(b, at, v); }; };
     const size_t whole = 54 + 288 * 10;
     const Damage damages[] = {
-        {"intact", [](std::vector<uint8_t>*) {}, Painted},
+        {"intact", [](std::vector<uint8_t>*) {}, Painted},  // the others start from its bytes
         {"empty", truncate(0), Null},
         {"13 bytes", truncate(13), Null},
         {"file header only", truncate(14), Null},
@@ -267,6 +267,9 @@ TEST(BitmapDamage, DamagedFilesNeverReadPastTheirBytes)
         {"run-length compressed", set32(30, 1), Unpainted},
         {"bit fields, 16 bits", [](std::vector<uint8_t>* b) { Put32(b, 30, 3); Put16(b, 28, 16); }, Either},
         {"bit fields, 32 bits, no room for masks", [](std::vector<uint8_t>* b) { Put32(b, 30, 3); Put16(b, 28, 32); Put32(b, 18, 1); Put32(b, 22, 1); b->resize(58); }, Null},
+        {"bit fields, masks not one run of bits", [](std::vector<uint8_t>* b) {
+             Put32(b, 30, 3); Put16(b, 28, 32); Put32(b, 18, 20);
+             Put32(b, 54, 0xF0F0F0F0); Put32(b, 58, 0x0F0F0F0F); Put32(b, 62, 0xFFFFFFFF); }, Painted},
         {"planes 0", set16(26, 0), Unpainted},
     };
     std::string folder = TempFolder();
@@ -286,7 +289,7 @@ TEST(BitmapDamage, DamagedFilesNeverReadPastTheirBytes)
                 for (int x = 0; x < s->Width; x++)
                     blank = blank && PixelAt(s, x, y) == 0;
             EXPECT_EQ(blank, d.Expect == Unpainted) << d.Name;
-            if (d.Expect == Painted) {
+            if (d.Expect == Painted && bytes == intact) {
                 // Bottom-up: the file's first row is the picture's bottom row.
                 EXPECT_EQ(PixelAt(s, 4, 9), DisplayValue(200, 0, 8)) << d.Name;
                 EXPECT_EQ(PixelAt(s, 94, 0), DisplayValue(200, 180, 188)) << d.Name;
