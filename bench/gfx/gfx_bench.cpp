@@ -8,6 +8,7 @@
 #include "app/shell.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
+#include "tests/support/test_window.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -328,13 +329,7 @@ void FrameBench(benchmark::State& state, const std::vector<Item>& items, int fil
 
 bool OpenScreen()
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "gfx-bench";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "gfx-bench", "gfx-bench", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
+    HWND window = CreateTestWindow();
     if (!InitDirectDraw(window, 16))
         return false;
     Active = 1;

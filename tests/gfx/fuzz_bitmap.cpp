@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "gfx/bitmap.h"
 #include "gfx/display.h"
+#include "tests/support/test_window.h"
 
 #include <cstdio>
 #include <string>
@@ -10,14 +11,7 @@
 
 static bool Ready()
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "fuzz";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "fuzz", "fuzz", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
-    return InitDirectDraw(window, 16);
+    return InitDirectDraw(CreateTestWindow(), 16);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

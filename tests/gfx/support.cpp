@@ -2,6 +2,7 @@
 
 #include "app/shell.h"
 #include "gfx/display.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,8 @@ static HWND TestWindow = nullptr;
 
 static HWND Window()
 {
-    if (!TestWindow) {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "gfx-test";
-        RegisterClassA(&windowClass);
-        TestWindow = CreateWindowExA(0, "gfx-test", "gfx-test", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
-                                     windowClass.hInstance, nullptr);
-    }
+    if (!TestWindow)
+        TestWindow = CreateTestWindow();
     return TestWindow;
 }
 
