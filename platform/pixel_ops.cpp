@@ -33,7 +33,6 @@ template <typename V> PIXEL_INLINE void Store(uint8_t* p, const V& v)
 }
 
 // One vector of the keyed copy: destination pixels stay where the source holds the key.
-// Applying it twice to the same pixels gives the same result, so row tails may overlap.
 template <typename V> PIXEL_INLINE void KeyedStep(uint8_t* d, const uint8_t* s, const V& key)
 {
     V sv, dv;
@@ -53,27 +52,37 @@ template <typename T> PIXEL_INLINE void KeyedScalar(uint8_t* d, const uint8_t* s
 }
 
 // Keyed copy of one row of `bytes` bytes; source and destination must not overlap.
+// A row whose length is not a multiple of the vector ends with a vector that
+// overlaps the one before it. That last vector is read before anything is stored:
+// a load from bytes still on their way to memory waits until they land, and the
+// destination's old pixels give the same result there as the new ones.
 template <typename T> PIXEL_INLINE void KeyedRow(uint8_t* d, const uint8_t* s, size_t bytes, T key)
 {
     typedef typename Vec<T>::V32 V32;
     typedef typename Vec<T>::V16 V16;
     if (bytes >= 32) {
         V32 k = V32{} + key;
+        V32 ts, td;
+        Load(ts, s + bytes - 32);
+        Load(td, d + bytes - 32);
+        V32 tail = ts == k ? td : ts;
         size_t i = 0;
-        for (; i + 64 <= bytes; i += 64) {
+        for (; i + 64 < bytes; i += 64) {
             KeyedStep<V32>(d + i, s + i, k);
             KeyedStep<V32>(d + i + 32, s + i + 32, k);
         }
-        if (i + 32 <= bytes) {
+        if (i + 32 < bytes)
             KeyedStep<V32>(d + i, s + i, k);
-            i += 32;
-        }
-        if (i < bytes)
-            KeyedStep<V32>(d + bytes - 32, s + bytes - 32, k);
+        Store<V32>(d + bytes - 32, tail);
     } else if (bytes >= 16) {
         V16 k = V16{} + key;
-        KeyedStep<V16>(d, s, k);
-        KeyedStep<V16>(d + bytes - 16, s + bytes - 16, k);
+        V16 as, ad, bs, bd;
+        Load(as, s);
+        Load(ad, d);
+        Load(bs, s + bytes - 16);
+        Load(bd, d + bytes - 16);
+        Store<V16>(d, as == k ? ad : as);
+        Store<V16>(d + bytes - 16, bs == k ? bd : bs);
     } else {
         KeyedScalar<T>(d, s, bytes, key);
     }
