@@ -174,15 +174,16 @@ struct KeyRuns {
     const uint8_t* Pixels = nullptr;
     std::vector<int32_t> RowFirst;  // Height + 1 indices into Runs: row y holds RowFirst[y] .. RowFirst[y + 1]
     std::vector<uint8_t> Dense;     // 1: the row's runs are not listed, it is left to the vector loop
-    std::vector<Run> Spans;         // per row: from its first opaque column to one past its last (empty: 0, 0)
+    std::vector<Run> Spans;         // per row: its opaque columns, widened to whole vectors (empty: 0, 0)
     std::vector<Run> Runs;
+    bool Scattered = false;         // most rows are dense: the whole rectangle goes through the vector loop
 };
 
 // A row with more runs than this share of its width (1/n) is not listed: short runs
 // cost more one by one than the vector loop costs on the whole row.
 const int DenseRowShare = 8;
 // Blits at most this many bytes wide always take the vector loop.
-const int NarrowBlitBytes = 96;
+const int NarrowBlitBytes = 128;
 // Runs are used only when they average at least this many pixels of run and gap.
 const int MinPixelsPerRun = 24;
 
@@ -217,10 +218,19 @@ static void ListRuns(KeyRuns& cache, IDirectDrawSurface7* source, T key)
         bool dense = count > limit;
         if (dense)
             cache.Runs.resize(first);
+        // The vector loop's span is widened to whole vectors of the source row: its
+        // loads then never straddle cache lines, and rows mostly share a few lengths,
+        // so the loop's trip count is predicted. Key pixels in the margin change nothing.
+        if (count > 0) {
+            const int vector = 32 / (int)sizeof(T);
+            cache.Spans[y].Start &= ~(vector - 1);
+            cache.Spans[y].End = std::min(width, (cache.Spans[y].End + vector - 1) & ~(vector - 1));
+        }
         cache.Dense[y] = dense;
         cache.RowFirst[y] = (int32_t)first;
     }
     cache.RowFirst[source->Height] = (int32_t)cache.Runs.size();
+    cache.Scattered = 2 * std::count(cache.Dense.begin(), cache.Dense.end(), 1) >= source->Height;
 }
 
 // The runs of the source for this key, or null while they are not worth listing:
@@ -286,7 +296,7 @@ PIXEL_INLINE void KeyedBlit(IDirectDrawSurface7* dest, int x, int y, IDirectDraw
     // Everything the loops read is held in locals: the pixel stores could otherwise
     // alias the cache's fields, and the compiler would reload them after each one.
     const KeyRuns* listed = RunsFor<T>(source, key);
-    if (!listed) {
+    if (!listed || listed->Scattered) {
         KeyedRect<T>(d, (int)destPitch, s, (int)sourcePitch, width, height, key);
         return;
     }
