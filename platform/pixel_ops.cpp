@@ -419,9 +419,9 @@ void PixelFill(IDirectDrawSurface7* dest, const RECT& rect, DWORD value)
     size_t bytes = (size_t)(rect.right - rect.left) * bpp;
     int height = rect.bottom - rect.top;
     uint8_t* d = dest->Pixels + (size_t)rect.top * dest->Pitch + (size_t)rect.left * bpp;
-    // Whole rows of a surface without row padding are one span.
-    if (bytes == (size_t)dest->Pitch) {
-        bytes *= height;
+    // Whole rows are one span, the padding between them included: it is never shown.
+    if (rect.left == 0 && rect.right == dest->Width && height > 1) {
+        bytes += (size_t)dest->Pitch * (height - 1);
         height = 1;
     }
     bool byteWise = pattern == (pattern & 0xFF) * 0x01010101u;

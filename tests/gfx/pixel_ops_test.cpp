@@ -219,6 +219,13 @@ TEST_P(PixelOps, FillCopyAndScaleMatchReference)
         for (int y = r.top; y < r.bottom; y++)
             for (int x = r.left; x < r.right; x++)
                 want.Set(x, y, value & mask);
+        // A fill of whole rows may write the padding between them, never after its last row.
+        if (r.left == 0 && r.right == got.s.Width)
+            for (int y = r.top; y + 1 < r.bottom; y++) {
+                size_t row = (size_t)y * got.s.Pitch, shown = (size_t)got.s.Width * bpp;
+                std::copy(got.Memory.begin() + row + shown, got.Memory.begin() + row + got.s.Pitch,
+                          want.Memory.begin() + row + shown);
+            }
         Expect(got, want, "fill");
 
         Surface source(90, 50, bpp);
