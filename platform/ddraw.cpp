@@ -32,6 +32,11 @@ static int BytesPerPixelOf(int bpp)
 static HRESULT AllocatePixels(IDirectDrawSurface7* s)
 {
     uint64_t pitch = ((uint64_t)s->Width * (uint64_t)s->BytesPerPixel + 31) & ~(uint64_t)31;
+    // Rows a multiple of 1 KB apart share the low bits of their addresses every few
+    // rows, and the processor then holds a load from one row back behind a store to
+    // another; 64 bytes of padding keep them apart.
+    if (pitch % 1024 == 0)
+        pitch += 64;
     uint64_t bytes = pitch * (uint64_t)s->Height;
     if (bytes == 0 || bytes > MaxSurfaceBytes)
         return DDERR_OUTOFMEMORY;
