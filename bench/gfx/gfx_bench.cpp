@@ -98,7 +98,9 @@ Sprite MakeSprite(int width, int height, Pattern pattern, unsigned seed)
 
 SDL_Surface* SdlScreen = nullptr;      // the same pixel memory as DrawSurface
 uint8_t* ScreenPixels = nullptr;
-size_t ScreenBytes = 0;
+size_t ScreenBytes = 0;                // the surface's memory, row padding included
+size_t ScreenPitch = 0;
+size_t ShownBytes = 0;                 // what a clear must write at least: the rows without padding
 
 struct Place {
     int X, Y;
@@ -128,7 +130,7 @@ void Sdl(const Sprite& s, const Place& p, bool rle)
 void Rows(const Sprite& s, const Place& p)
 {
     for (int y = 0; y < s.Height; y++)
-        memcpy(ScreenPixels + (size_t)(p.Y + y) * 2048 + p.X * 2, &s.Bytes[(size_t)y * s.Width * 2], (size_t)s.Width * 2);
+        memcpy(ScreenPixels + (size_t)(p.Y + y) * ScreenPitch + p.X * 2, &s.Bytes[(size_t)y * s.Width * 2], (size_t)s.Width * 2);
 }
 
 // Ratio results by name, printed at the end with their goals.
@@ -240,7 +242,7 @@ void FullFill(benchmark::State& state, uint16_t color)
     std::vector<double> t = Interleave(state, {
         [&] { FillRect(0, 0, ScreenWidth, ScreenHeight, color); },
         [&] { SDL_FillRect(SdlScreen, nullptr, sdlColor); },
-        [&] { memset(ScreenPixels, color & 0xFF, ScreenBytes); },
+        [&] { memset(ScreenPixels, color & 0xFF, ShownBytes); },
     }, 1);
     state.counters["ours_ns"] = t[0];
     state.counters["sdl_ns"] = t[1];
@@ -307,7 +309,7 @@ void FrameBench(benchmark::State& state, const std::vector<Item>& items, int fil
         },
         // The floor: the clear at memset speed plus the blitted bytes at memcpy speed.
         [&] {
-            memset(ScreenPixels, 0, ScreenBytes);
+            memset(ScreenPixels, 0, ShownBytes);
             memcpy(to.data(), from.data(), f.BlitBytes);
         },
     }, 1);
@@ -338,9 +340,11 @@ bool OpenScreen()
         return false;
     UnlockSurface(DrawSurface);
     ScreenBytes = (size_t)pitch * ScreenHeight;
+    ScreenPitch = pitch;
+    ShownBytes = (size_t)ScreenWidth * 2 * ScreenHeight;
     SdlScreen = SDL_CreateRGBSurfaceWithFormatFrom(ScreenPixels, ScreenWidth, ScreenHeight, 16, pitch,
                                                    SDL_PIXELFORMAT_RGB565);
-    return SdlScreen != nullptr && pitch == 2048;
+    return SdlScreen != nullptr;
 }
 
 }  // namespace
