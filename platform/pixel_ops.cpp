@@ -136,12 +136,25 @@ PIXEL_INLINE void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes)
     }
 }
 
+// Spans at least this long are filled by the processor's string store.
+const size_t LongFillBytes = 4096;
+
 // Fills `bytes` bytes with a repeating 32-bit pattern (the pixel value spread over 4 bytes).
 PIXEL_INLINE void FillBytes(uint8_t* d, size_t bytes, uint32_t pattern)
 {
     typedef uint32_t V32 __attribute__((vector_size(32)));
     V32 v = V32{} + pattern;
     size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Long spans go to the string store, as memset's do: it writes whole cache
+    // lines without first reading them in, which vector stores cannot.
+    if (bytes >= LongFillBytes) {
+        uint8_t* at = d;
+        size_t words = bytes / 4;
+        asm volatile("rep stosl" : "+D"(at), "+c"(words) : "a"(pattern) : "memory");
+        i = bytes & ~(size_t)3;
+    }
+#endif
     for (; i + 128 <= bytes; i += 128) {
         Store<V32>(d + i, v);
         Store<V32>(d + i + 32, v);
