@@ -99,14 +99,18 @@ PIXEL_INLINE void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes)
     typedef uint8_t V16 __attribute__((vector_size(16)));
     if (bytes > 64) {
         if (bytes > 256) {
-            size_t i = 0;
+            // The loop's stores are aligned: a store that straddles two cache
+            // lines costs two. The unaligned first and last vectors cover the rest.
+            V32 head, a, b, c, e;
+            Load(head, s);
+            Load(a, s + bytes - 128); Load(b, s + bytes - 96); Load(c, s + bytes - 64); Load(e, s + bytes - 32);
+            size_t i = 32 - ((uintptr_t)d & 31);
+            Store(d, head);
             for (; i + 128 < bytes; i += 128) {
-                V32 a, b, c, e; Load(a, s + i); Load(b, s + i + 32); Load(c, s + i + 64); Load(e, s + i + 96);
-                Store(d + i, a); Store(d + i + 32, b); Store(d + i + 64, c); Store(d + i + 96, e);
+                V32 f, g, h, k; Load(f, s + i); Load(g, s + i + 32); Load(h, s + i + 64); Load(k, s + i + 96);
+                Store(d + i, f); Store(d + i + 32, g); Store(d + i + 64, h); Store(d + i + 96, k);
             }
             d += bytes - 128;
-            s += bytes - 128;
-            V32 a, b, c, e; Load(a, s); Load(b, s + 32); Load(c, s + 64); Load(e, s + 96);
             Store(d, a); Store(d + 32, b); Store(d + 64, c); Store(d + 96, e);
         } else if (bytes > 128) {
             V32 a, b, c, e, f, g, h, k;
