@@ -3,8 +3,8 @@
 // without RLE acceleration) and beside memset/memcpy of the same bytes.
 //
 // The machine is shared and noisy, so every benchmark runs all its variants in
-// turn within one loop (the order rotating), and compares the medians of their
-// batch times: the ratios are what counts, and they are printed at the end.
+// turn within one loop, in an order shuffled every turn, and compares the medians
+// of their batch times: the ratios are what counts, and they are printed at the end.
 #include "app/shell.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
