@@ -109,12 +109,14 @@ TEST_P(PixelOps, KeyedCopyMatchesReference)
     int bpp = GetParam();
     uint32_t key = Keys[bpp];
     std::mt19937 random(bpp * 7 + 1);
-    for (int pattern = 0; pattern < 2; pattern++) {
+    // Noise, then shapes whose runs fall in the shorter copy classes, then shapes
+    // long enough for runs of over 256 bytes at 16 and 32 bits.
+    for (int pattern = 0; pattern < 3; pattern++) {
         Surface source(300, 120, bpp);
         if (pattern == 0)
             Noise(source, key, random);
         else
-            Shapes(source, key, 60, random);
+            Shapes(source, key, pattern == 1 ? 60 : 300, random);
         Surface background(320, 140, bpp);
         Random(background, random);
         for (int i = 0; i < 150; i++) {
