@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12), then configures and builds into the
 # folder given (default build/). Extra arguments go to cmake.
+#   setup.sh [--test] [BUILD [CMAKE-ARGS...]]
+# Without --test only what building and playing need is installed; --test adds
+# what the test suite and the benchmarks need on top.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+
+# Building and playing: compiler, CMake, the libraries, the fonts the game
+# draws with, and the X core fonts its error box draws with.
+play_packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
+               fonts-liberation2 xfonts-base)
+# Testing, on top of the above.
+test_packages=(git libgtest-dev libgmock-dev googletest libbenchmark-dev
+               xvfb xdotool x11-utils openbox imagemagick sox espeak-ng)
+
+packages=("${play_packages[@]}")
+if [ "${1:-}" = "--test" ]; then
+  packages+=("${test_packages[@]}")
+  shift
+fi
 build=${1:-build}
 shift || true
 
-packages=(build-essential cmake git pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
-          fonts-liberation2 libgtest-dev libgmock-dev googletest libbenchmark-dev
-          xvfb xdotool x11-utils openbox imagemagick sox espeak-ng)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

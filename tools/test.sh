@@ -2,7 +2,7 @@
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/tools/setup.sh" build-check -DCMAKE_BUILD_TYPE=Debug -DKELMAR_SANITIZE=ON -DKELMAR_TESTS=ON -DKELMAR_BENCH=ON
+"$here/tools/setup.sh" --test build-check -DCMAKE_BUILD_TYPE=Debug -DKELMAR_SANITIZE=ON -DKELMAR_TESTS=ON -DKELMAR_BENCH=ON
 cd "$here/build-check"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
