@@ -1,6 +1,7 @@
 // kelmar-replay: runs the game's own WinMain on the headless device, holding
 // the input of a script, and writes the state after every frame.
 #include "input_script.h"
+#include "options.h"
 #include "replay_options.h"
 #include "state_trace.h"
 
@@ -147,6 +148,10 @@ int main(int argc, char** argv)
     }
     if (Options.Help) {
         fputs(ReplayUsage(), stdout);
+        return 0;
+    }
+    if (Options.Version) {
+        printf("kelmar-replay %s\n", ProgramVersion());
         return 0;
     }
     if (!Options.InputPath.empty()) {

@@ -23,6 +23,7 @@ static const char UsageText[] =
     "  --every K       with --shots: only after every K-th frame (default 1)\n"
     "  --joystick      attach a joystick that plays the script's JX, JY and JB\n"
     "  --help          print this text\n"
+    "  --version       print the version\n"
     "\n"
     "Exit status: 0 when the run is done, 1 when it failed, 2 for a bad command\n"
     "line or input script (the message names the line).\n";
@@ -58,6 +59,10 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             options->Help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options->Version = true;
             continue;
         }
         if (arg == "--joystick") {
@@ -122,7 +127,7 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
         else
             options->ShotsDir = value;
     }
-    if (options->Help)
+    if (options->Help || options->Version)
         return true;
     if (!haveFrames) {
         *error = "--frames N is required";

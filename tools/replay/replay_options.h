@@ -12,6 +12,7 @@ struct ReplayOptions {
     int32_t Every;              // a picture after every Every-th frame
     bool Joystick;              // a scripted joystick is attached
     bool Help;                  // --help: print the usage and run nothing
+    bool Version;               // --version: print the version and run nothing
 };
 
 // Reads the arguments; false with the reason in error.

@@ -1,5 +1,6 @@
-// Input scripts of the replay tool: lines "FRAME TOKEN..." that say which keys,
-// stick position and joystick buttons are held from frame FRAME on.
+// Input scripts, written by hand or recorded by the game as demos: lines
+// "FRAME TOKEN..." that say which keys, stick position and joystick buttons
+// are held from frame FRAME on.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The state trace of the replay tool: the game's state as one JSON object per
+// The state trace: the game's state as one JSON object per
 // line, written after setup (frame 0) and after every frame.
 #pragma once
 
