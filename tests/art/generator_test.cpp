@@ -1,4 +1,4 @@
-// The committed pictures and icon source are exactly what the generator writes:
+// The committed pictures, icon source and desktop icons are exactly what the generator writes:
 // a change to the generator is a change to the files, reviewed together.
 #include "art_sheets.h"
 
@@ -30,6 +30,8 @@ TEST(Generator, ReproducesTheCommittedFiles)
     std::vector<std::string> files = {"app/icon_resource.cpp", "data/palette.bmp"};
     for (int i = 0; i < SheetCount; i++)
         files.push_back(std::string("data/") + Sheets[i].Name);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        files.push_back("dist/icons/kelmar-" + std::to_string(size) + ".png");
     bool same = true;
     for (const std::string& file : files) {
         std::vector<uint8_t> made = ReadAll(dir + "/" + file);

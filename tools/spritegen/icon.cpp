@@ -1,23 +1,51 @@
 #include "icon.h"
 
+#include "png_writer.h"
 #include "ships.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 static const int IconSize = 32;
 static const int IconColors = 15;    // entry 0 is transparent
 
-Image IconImage()
+// The ship framed as in the 32 x 32 icon, scaled to size x size pixels.
+static Canvas ShipIconCanvas(int size)
 {
-    Canvas c = MakeCanvas(IconSize, IconSize);
+    Canvas c = MakeCanvas(size, size);
+    double unit = size / 32.0;
     // The ship spans about x 42..158 and y 1..92 of its frame.
-    c.Scale = 0.272;
-    c.Origin = {16 - 100 * c.Scale, 16.5 - 47 * c.Scale};
+    c.Scale = 0.272 * unit;
+    c.Origin = {16 * unit - 100 * c.Scale, 16.5 * unit - 47 * c.Scale};
     DrawPlayerShip(c, -1);
-    return Resolve(c, 24.0 / 255.0);
+    return c;
+}
+
+Image IconImage() { return Resolve(ShipIconCanvas(IconSize), 24.0 / 255.0); }
+
+const int DesktopIconSizes[DesktopIconCount] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+std::vector<uint8_t> DesktopIconPng(int size)
+{
+    // A desktop draws the icon over any background: keep the coverage as alpha
+    // instead of compositing over the game's background.
+    Canvas c = ShipIconCanvas(size);
+    std::vector<uint8_t> rgba((size_t)size * size * 4);
+    for (size_t k = 0; k < c.Pixels.size(); k++) {
+        const Rgba& px = c.Pixels[k];
+        double a = Clamp01(px.a);
+        uint8_t alpha = (uint8_t)std::lround(a * 255);
+        if (alpha == 0)
+            continue;
+        rgba[k * 4] = (uint8_t)std::lround(Clamp01(px.r / a) * 255);
+        rgba[k * 4 + 1] = (uint8_t)std::lround(Clamp01(px.g / a) * 255);
+        rgba[k * 4 + 2] = (uint8_t)std::lround(Clamp01(px.b / a) * 255);
+        rgba[k * 4 + 3] = alpha;
+    }
+    return EncodePngRgba(size, size, rgba);
 }
 
 struct ColorBox {

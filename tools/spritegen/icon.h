@@ -1,11 +1,19 @@
 // The window icon: the ship drawn small and reduced to 16 colors, written out
-// as the C++ source of the program's icon resource.
+// as the C++ source of the program's icon resource; and the same ship at the
+// sizes of the desktop's icon theme.
 #pragma once
 
 #include "canvas.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+// The sizes of the desktop icons (pixels square), the ones desktops ask for.
+const int DesktopIconCount = 8;
+extern const int DesktopIconSizes[DesktopIconCount];
+// The same ship at size x size as a PNG with alpha, for the desktop's icon theme.
+std::vector<uint8_t> DesktopIconPng(int size);
 // The ship rendered at 32 x 32.
 Image IconImage();
 // app/icon_resource.cpp: resource 101, palette entry 0 transparent, 15 colors of the ship.

@@ -1,5 +1,6 @@
 // spritegen OUTDIR: draws every picture the game reads and writes
-// OUTDIR/data/*.bmp and OUTDIR/app/icon_resource.cpp; the output depends on
+// OUTDIR/data/*.bmp, OUTDIR/app/icon_resource.cpp and the desktop icons
+// OUTDIR/dist/icons/kelmar-SIZE.png; the output depends on
 // nothing but this code. spritegen --mock FILE writes a made-up 1024 x 768
 // frame of play composed from the same sheets.
 #include "bmp_writer.h"
@@ -58,11 +59,14 @@ int main(int argc, char** argv)
     mkdir(dir.c_str(), 0777);
     mkdir((dir + "/data").c_str(), 0777);
     mkdir((dir + "/app").c_str(), 0777);
-    struct stat data, app;
-    if (stat((dir + "/data").c_str(), &data) != 0 || !S_ISDIR(data.st_mode) || stat((dir + "/app").c_str(), &app) != 0 ||
-        !S_ISDIR(app.st_mode)) {
-        std::fprintf(stderr, "spritegen: cannot make the folders data and app in %s\n", dir.c_str());
-        return 1;
+    mkdir((dir + "/dist").c_str(), 0777);
+    mkdir((dir + "/dist/icons").c_str(), 0777);
+    for (const char* folder : {"/data", "/app", "/dist/icons"}) {
+        struct stat made;
+        if (stat((dir + folder).c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) {
+            std::fprintf(stderr, "spritegen: cannot make the folders data, app and dist/icons in %s\n", dir.c_str());
+            return 1;
+        }
     }
     bool ok = true;
     for (const auto& [name, image] : DrawSheets())
@@ -70,5 +74,7 @@ int main(int argc, char** argv)
     ok = Write(dir + "/data/palette.bmp", PaletteFile()) && ok;
     std::string icon = IconSource();
     ok = Write(dir + "/app/icon_resource.cpp", std::vector<uint8_t>(icon.begin(), icon.end())) && ok;
+    for (int size : DesktopIconSizes)
+        ok = Write(dir + "/dist/icons/kelmar-" + std::to_string(size) + ".png", DesktopIconPng(size)) && ok;
     return ok ? 0 : 1;
 }
