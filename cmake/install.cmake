@@ -1,0 +1,63 @@
+# Installing: the layout of a Debian game. With CMAKE_INSTALL_PREFIX=/usr the
+# launcher goes to /usr/games, the binaries to /usr/lib/games/kelmar and the
+# sheets to /usr/share/games/kelmar/data; the desktop entry, icons, metainfo,
+# man pages and copyright where a desktop and the man command look for them.
+include(GNUInstallDirs)
+
+set(KELMAR_INSTALL_GAMESDIR games CACHE STRING "Launcher folder, below the prefix")
+set(KELMAR_INSTALL_LIBEXECDIR lib/games/kelmar CACHE STRING "Binaries folder, below the prefix")
+set(KELMAR_INSTALL_DATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/kelmar CACHE STRING "Sheets folder (holds data/), below the prefix")
+# The name desktops and software centres know the game by.
+set(KELMAR_APP_ID org.kelmar.Kelmar)
+
+set(KELMAR_DIST ${CMAKE_SOURCE_DIR}/dist)
+
+# The launcher finds the rest from its own place, relative to the prefix.
+file(RELATIVE_PATH KELMAR_LAUNCHER_TO_PREFIX /prefix/${KELMAR_INSTALL_GAMESDIR} /prefix)
+file(READ ${CMAKE_SOURCE_DIR}/tools/sound-device.sh KELMAR_SOUND_CHECK)
+string(STRIP "${KELMAR_SOUND_CHECK}" KELMAR_SOUND_CHECK)
+configure_file(${KELMAR_DIST}/kelmar.sh.in ${CMAKE_BINARY_DIR}/dist/kelmar @ONLY)
+
+install(TARGETS kelmar kelmar-replay RUNTIME DESTINATION ${KELMAR_INSTALL_LIBEXECDIR})
+# A stripped install (CPack's) also drops the compiler's notes, as Debian's own packaging does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program kelmar kelmar-replay)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KELMAR_INSTALL_LIBEXECDIR}/\${program}\")
+    endforeach()
+  endif()")
+install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/kelmar DESTINATION ${KELMAR_INSTALL_GAMESDIR})
+# kelmar-replay needs no launcher: it runs in whatever folder holds data/.
+file(RELATIVE_PATH KELMAR_REPLAY_LINK /prefix/${KELMAR_INSTALL_GAMESDIR} /prefix/${KELMAR_INSTALL_LIBEXECDIR}/kelmar-replay)
+file(CREATE_LINK ${KELMAR_REPLAY_LINK} ${CMAKE_BINARY_DIR}/dist/kelmar-replay SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/dist/kelmar-replay DESTINATION ${KELMAR_INSTALL_GAMESDIR})
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${KELMAR_INSTALL_DATADIR} FILES_MATCHING PATTERN "*.bmp")
+
+install(FILES ${KELMAR_DIST}/${KELMAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${KELMAR_DIST}/${KELMAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${KELMAR_DIST}/icons/kelmar-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME kelmar.png)
+endforeach()
+
+# Man pages and the changelog compressed as Debian wants them: gzip -9n, no name or time inside.
+find_program(KELMAR_GZIP gzip REQUIRED)
+set(KELMAR_COMPRESSED)
+configure_file(${KELMAR_DIST}/kelmar.6.in ${CMAKE_BINARY_DIR}/dist/kelmar.6 @ONLY)
+configure_file(${KELMAR_DIST}/kelmar-replay.6.in ${CMAKE_BINARY_DIR}/dist/kelmar-replay.6 @ONLY)
+configure_file(${KELMAR_DIST}/changelog ${CMAKE_BINARY_DIR}/dist/changelog COPYONLY)
+foreach(file kelmar.6 kelmar-replay.6 changelog)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dist/${file}.gz
+    COMMAND ${KELMAR_GZIP} -9nf ${CMAKE_BINARY_DIR}/dist/${file} -k
+    DEPENDS ${CMAKE_BINARY_DIR}/dist/${file} VERBATIM)
+  list(APPEND KELMAR_COMPRESSED ${CMAKE_BINARY_DIR}/dist/${file}.gz)
+endforeach()
+add_custom_target(kelmar_dist ALL DEPENDS ${KELMAR_COMPRESSED})
+install(FILES ${CMAKE_BINARY_DIR}/dist/kelmar.6.gz ${CMAKE_BINARY_DIR}/dist/kelmar-replay.6.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${KELMAR_DIST}/copyright ${CMAKE_BINARY_DIR}/dist/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmar)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
