@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The launcher of the unpacked package with no display (the game then reports
+# its failed start and ends with status 0): where it makes the per-user folder,
+# how it keeps the data link, that paths from the environment stay paths, and
+# that it refuses to run where it cannot do that safely.
+# Usage: folders.sh WORK
+set -u
+root=$1/root
+sheets=$(readlink -f "$root/usr/share/games/kelmar/data")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; [ -s "$tmp/err.log" ] && sed 's/^/  | /' "$tmp/err.log" >&2; failures=$((failures + 1)); }
+
+# run CASE EXPECTED-STATUS [VAR=VALUE...]: the launcher from a fresh folder
+# $tmp/CASE/here, HOME $tmp/CASE/home unless given, no display.
+run() {
+  local name=$1 expected=$2
+  shift 2
+  mkdir -p "$tmp/$name/here" "$tmp/$name/home"
+  (cd "$tmp/$name/here" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME \
+     HOME="$tmp/$name/home" SDL_AUDIODRIVER=dummy "$@" timeout 60 "${launcher:-$root/usr/games/kelmar}" \
+     </dev/null >/dev/null 2>"$tmp/err.log")
+  local status=$?
+  [ "$status" = "$expected" ] || fail "$name: exit status $status, not $expected"
+  [ -z "$(ls -A "$tmp/$name/here")" ] || fail "$name: files written into the starting folder: $(ls -A "$tmp/$name/here")"
+}
+linked() { [ "$(readlink "$1/data")" = "$sheets" ] || fail "$1/data is not a link to $sheets: $(ls -l "$1" 2>&1)"; }
+
+run plain 0
+linked "$tmp/plain/home/.local/share/kelmar"
+grep -q 'Ошибка в' "$tmp/err.log" || fail "plain: the game did not run (no report of its failed start)"
+
+# Quotes, spaces, a command substitution and a leading dash stay part of the path.
+odd='/x y/$(touch pwned)/`touch pwned`/;touch pwned;/-n'
+run odd 0 XDG_DATA_HOME="$tmp/odd$odd"
+linked "$tmp/odd$odd/kelmar"
+[ -z "$(find "$tmp" -name pwned -type f)" ] || fail "odd: a command in XDG_DATA_HOME ran"
+
+# A relative XDG_DATA_HOME is ignored.
+run relative 0 XDG_DATA_HOME=relative
+linked "$tmp/relative/home/.local/share/kelmar"
+
+# A link left pointing elsewhere (an older install) follows the installed sheets.
+mkdir -p "$tmp/stale/home/.local/share/kelmar"
+ln -s /nonexistent/data "$tmp/stale/home/.local/share/kelmar/data"
+run stale 0
+linked "$tmp/stale/home/.local/share/kelmar"
+
+# A folder of the player's own named data is left as it is.
+mkdir -p "$tmp/own/home/.local/share/kelmar/data"
+echo mine >"$tmp/own/home/.local/share/kelmar/data/note"
+run own 0
+[ -d "$tmp/own/home/.local/share/kelmar/data" ] && [ ! -L "$tmp/own/home/.local/share/kelmar/data" ] \
+  && [ "$(ls "$tmp/own/home/.local/share/kelmar/data")" = note ] || fail "own: the player's data folder was changed"
+
+# No usable HOME: refused, nothing made.
+run nohome 1 HOME=
+run relativehome 1 HOME=home
+[ -z "$(find "$tmp/nohome" "$tmp/relativehome" -name kelmar)" ] || fail "a folder was made without a usable HOME"
+grep -q 'HOME' "$tmp/err.log" || fail "relativehome: the refusal does not name HOME"
+
+# Started through a link from elsewhere, it still finds the game.
+mkdir -p "$tmp/bin"
+ln -s "$root/usr/games/kelmar" "$tmp/bin/kelmar"
+launcher=$tmp/bin/kelmar run throughlink 0
+linked "$tmp/throughlink/home/.local/share/kelmar"
+
+# A copy with no game beside it says so.
+cp "$root/usr/games/kelmar" "$tmp/bin/lonely"
+launcher=$tmp/bin/lonely run lonely 1
+grep -q 'not installed' "$tmp/err.log" || fail "lonely: no message that the game is missing"
+
+[ "$failures" = 0 ] && echo PASS
+[ "$failures" = 0 ]
