@@ -45,6 +45,10 @@ endforeach()
 # Man pages and the changelog compressed as Debian wants them: gzip -9n, no name or time inside.
 find_program(KELMAR_GZIP gzip REQUIRED)
 set(KELMAR_COMPRESSED)
+# The man pages name the installed folders.
+foreach(dir GAMESDIR LIBEXECDIR DATADIR)
+  set(KELMAR_FULL_${dir} ${CMAKE_INSTALL_PREFIX}/${KELMAR_INSTALL_${dir}})
+endforeach()
 configure_file(${KELMAR_DIST}/kelmar.6.in ${CMAKE_BINARY_DIR}/dist/kelmar.6 @ONLY)
 configure_file(${KELMAR_DIST}/kelmar-replay.6.in ${CMAKE_BINARY_DIR}/dist/kelmar-replay.6 @ONLY)
 configure_file(${KELMAR_DIST}/changelog ${CMAKE_BINARY_DIR}/dist/changelog COPYONLY)
