@@ -5,7 +5,7 @@
 # that it refuses to run where it cannot do that safely.
 # Usage: folders.sh WORK
 set -u
-root=$1/root
+root=$1/root args=()
 sheets=$(readlink -f "$root/usr/share/games/kelmar/data")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -13,14 +13,15 @@ failures=0
 fail() { echo "FAIL: $*" >&2; [ -s "$tmp/err.log" ] && sed 's/^/  | /' "$tmp/err.log" >&2; failures=$((failures + 1)); }
 
 # run CASE EXPECTED-STATUS [VAR=VALUE...]: the launcher from a fresh folder
-# $tmp/CASE/here, HOME $tmp/CASE/home unless given, no display.
+# $tmp/CASE/here, HOME $tmp/CASE/home unless given, no display, with the
+# arguments in args (empty unless given).
 run() {
   local name=$1 expected=$2
   shift 2
   mkdir -p "$tmp/$name/here" "$tmp/$name/home"
   (cd "$tmp/$name/here" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME \
      HOME="$tmp/$name/home" SDL_AUDIODRIVER=dummy "$@" timeout 60 "${launcher:-$root/usr/games/kelmar}" \
-     </dev/null >/dev/null 2>"$tmp/err.log")
+     "${args[@]}" </dev/null >"$tmp/out.log" 2>"$tmp/err.log")
   local status=$?
   [ "$status" = "$expected" ] || fail "$name: exit status $status, not $expected"
   [ -z "$(ls -A "$tmp/$name/here")" ] || fail "$name: files written into the starting folder: $(ls -A "$tmp/$name/here")"
@@ -30,6 +31,15 @@ linked() { [ "$(readlink "$1/data")" = "$sheets" ] || fail "$1/data is not a lin
 run plain 0
 linked "$tmp/plain/home/.local/share/kelmar"
 grep -q 'Ошибка в' "$tmp/err.log" || fail "plain: the game did not run (no report of its failed start)"
+
+# The launcher's arguments reach the game.
+args=(--version)
+run version 0
+[ "$(cat "$tmp/out.log")" = "kelmar $(dpkg-deb -f "$1/kelmar.deb" Version)" ] || fail "version: --version printed $(cat "$tmp/out.log")"
+args=("--no such option")
+run badoption 2
+grep -q -- '--no such option' "$tmp/err.log" || fail "badoption: the option did not reach the game as one argument"
+args=()
 
 # Quotes, spaces, a command substitution and a leading dash stay part of the path.
 odd='/x y/$(touch pwned)/`touch pwned`/;touch pwned;/-n'
