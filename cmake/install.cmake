@@ -11,6 +11,12 @@ set(KELMAR_INSTALL_DATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/kelmar CACHE STRIN
 set(KELMAR_APP_ID org.kelmar.Kelmar)
 
 set(KELMAR_DIST ${CMAKE_SOURCE_DIR}/dist)
+# The man pages and the desktop entry name the installed folders (a desktop
+# session's PATH need not hold the games folder).
+foreach(dir GAMESDIR LIBEXECDIR DATADIR)
+  set(KELMAR_FULL_${dir} ${CMAKE_INSTALL_PREFIX}/${KELMAR_INSTALL_${dir}})
+endforeach()
+configure_file(${KELMAR_DIST}/${KELMAR_APP_ID}.desktop.in ${CMAKE_BINARY_DIR}/dist/${KELMAR_APP_ID}.desktop @ONLY)
 
 # The launcher finds the rest from its own place, relative to the prefix.
 file(RELATIVE_PATH KELMAR_LAUNCHER_TO_PREFIX /prefix/${KELMAR_INSTALL_GAMESDIR} /prefix)
@@ -35,7 +41,7 @@ install(FILES ${CMAKE_BINARY_DIR}/dist/kelmar-replay DESTINATION ${KELMAR_INSTAL
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${KELMAR_INSTALL_DATADIR} FILES_MATCHING PATTERN "*.bmp")
 
-install(FILES ${KELMAR_DIST}/${KELMAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${KELMAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${KELMAR_DIST}/${KELMAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${KELMAR_DIST}/icons/kelmar-${size}.png
@@ -45,10 +51,6 @@ endforeach()
 # Man pages and the changelog compressed as Debian wants them: gzip -9n, no name or time inside.
 find_program(KELMAR_GZIP gzip REQUIRED)
 set(KELMAR_COMPRESSED)
-# The man pages name the installed folders.
-foreach(dir GAMESDIR LIBEXECDIR DATADIR)
-  set(KELMAR_FULL_${dir} ${CMAKE_INSTALL_PREFIX}/${KELMAR_INSTALL_${dir}})
-endforeach()
 configure_file(${KELMAR_DIST}/kelmar.6.in ${CMAKE_BINARY_DIR}/dist/kelmar.6 @ONLY)
 configure_file(${KELMAR_DIST}/kelmar-replay.6.in ${CMAKE_BINARY_DIR}/dist/kelmar-replay.6 @ONLY)
 configure_file(${KELMAR_DIST}/changelog ${CMAKE_BINARY_DIR}/dist/changelog COPYONLY)

@@ -51,7 +51,7 @@ for size in 16 22 24 32 48 64 128 256; do
   esac
 done
 desktop=$root/usr/share/applications/org.kelmar.Kelmar.desktop
-grep -qx 'Exec=kelmar' "$desktop" || fail "the desktop entry does not start the launcher"
+grep -qx 'Exec=/usr/games/kelmar' "$desktop" || fail "the desktop entry does not start the launcher"
 grep -qx 'Icon=kelmar' "$desktop" || fail "the desktop entry does not name the icons"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
