@@ -49,6 +49,12 @@ for size in 16 22 24 32 48 64 128 256; do
     "PNG $size $size Blend" | "PNG $size $size True") ;;
     *) fail "icon ${size}x${size}: $got" ;;
   esac
+  # The ship covers about a third of its square, on a transparent ground.
+  cover=$(convert "$icon" -alpha extract -format '%[fx:int(mean*100+0.5)] %[fx:int(p[0,0]*100)]' info: 2>&1)
+  case "$cover" in
+    2[0-9]" 0" | 3[0-9]" 0" | 4[0-5]" 0") ;;
+    *) fail "icon ${size}x${size}: coverage and corner alpha (%) $cover" ;;
+  esac
 done
 desktop=$root/usr/share/applications/org.kelmar.Kelmar.desktop
 grep -qx 'Exec=/usr/games/kelmar' "$desktop" || fail "the desktop entry does not start the launcher"
