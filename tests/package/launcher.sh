@@ -46,35 +46,48 @@ wait_for_game_window "$pid" >/dev/null || fail "no game window"
 
 # The game writes screen.bmp in every frame that sees F12 down: hold it until a
 # whole file is there, then wait until the file stops changing.
-xdotool keydown F12
-for _ in $(seq 1 200); do
-  [ "$(stat -c %s "$folder/screen.bmp" 2>/dev/null)" = "$fullSize" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-xdotool keyup F12
-[ "$(stat -c %s "$folder/screen.bmp" 2>/dev/null)" = "$fullSize" ] || fail "F12 held for 10 s wrote no whole $folder/screen.bmp"
-before_shot=""
-for _ in $(seq 1 100); do
-  sleep 0.3
-  now=$(stat -c '%s %y' "$folder/screen.bmp")
-  [ "$now" = "$before_shot" ] && break
-  before_shot=$now
-done
+takeScreenshot() {
+  rm -f "$folder/screen.bmp"
+  xdotool keydown F12
+  for _ in $(seq 1 200); do
+    [ "$(stat -c %s "$folder/screen.bmp" 2>/dev/null)" = "$fullSize" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  xdotool keyup F12
+  [ "$(stat -c %s "$folder/screen.bmp" 2>/dev/null)" = "$fullSize" ] || fail "F12 held for 10 s wrote no whole $folder/screen.bmp"
+  local before="" now
+  for _ in $(seq 1 100); do
+    sleep 0.3
+    now=$(stat -c '%s %y' "$folder/screen.bmp")
+    [ "$now" = "$before" ] && break
+    before=$now
+  done
+}
 
 # The ship stands at (412, 638) until steered; its sheet holds three 200 x 100
 # frames. Where a frame is opaque, the screen must show it (within the 5-6-5 and
 # 5-5-5 rounding); an empty game shows only the background there.
-convert "$folder/screen.bmp" -crop 200x100+412+638 +repage "$tmp/ship-on-screen.png" || fail "ImageMagick cannot read screen.bmp"
+shipShown() {
+  convert "$folder/screen.bmp" -crop 200x100+412+638 +repage "$tmp/ship-on-screen.png" \
+    || fail "ImageMagick cannot read screen.bmp"
+  local i opaque differing
+  for i in 0 1 2; do
+    convert "$sheet" -crop 200x100+$((i * 200))+0 +repage -transparent '#FF00FF' "$tmp/frame.png"
+    opaque=$(convert "$tmp/frame.png" -alpha extract -format '%[fx:int(mean*w*h+0.5)]' info:)
+    convert "$tmp/ship-on-screen.png" "$tmp/frame.png" -composite "$tmp/expected.png"
+    differing=$(compare -metric AE -fuzz 5% "$tmp/ship-on-screen.png" "$tmp/expected.png" null: 2>&1)
+    echo "ship frame $i: $opaque opaque pixels, $differing shown differently"
+    [ "$opaque" -gt 2000 ] && [ $((differing * 50)) -lt "$opaque" ] && return 0
+  done
+  return 1
+}
+
+# An enemy shot or a spark may cross the ship in one picture: look a few times.
 shown=0
-for i in 0 1 2; do
-  convert "$sheet" -crop 200x100+$((i * 200))+0 +repage \
-    -transparent '#FF00FF' "$tmp/frame.png"
-  opaque=$(convert "$tmp/frame.png" -alpha extract -format '%[fx:int(mean*w*h+0.5)]' info:)
-  convert "$tmp/ship-on-screen.png" "$tmp/frame.png" -composite "$tmp/expected.png"
-  differing=$(compare -metric AE -fuzz 5% "$tmp/ship-on-screen.png" "$tmp/expected.png" null: 2>&1)
-  echo "ship frame $i: $opaque opaque pixels, $differing shown differently"
-  [ "$opaque" -gt 2000 ] && [ $((differing * 50)) -lt "$opaque" ] && shown=1
+for attempt in 1 2 3 4 5; do
+  takeScreenshot
+  shipShown && { shown=1; break; }
 done
 [ "$shown" = 1 ] || fail "screen.bmp does not show the ship's sprite at its start"
 
