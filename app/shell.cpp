@@ -1,6 +1,6 @@
 // The program's entry, its one window with the window procedure, the main
 // loop, and the fatal error report.
-#include "shell.h"
+#include "app/shell.h"
 
 #include "game/frame.h"
 #include "game/world.h"

@@ -1,4 +1,4 @@
-#include "effects.h"
+#include "game/effects.h"
 
 #include "game/objects.h"
 #include "game/random.h"

@@ -1,4 +1,4 @@
-#include "enemies.h"
+#include "game/enemies.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "game/frame.h"
 
 #include "app/shell.h"
 #include "game/effects.h"

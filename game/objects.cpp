@@ -1,4 +1,4 @@
-#include "objects.h"
+#include "game/objects.h"
 
 #include "gfx/draw.h"
 #include "game/world.h"

@@ -1,4 +1,4 @@
-#include "random.h"
+#include "game/random.h"
 
 uint32_t RandState = 1;
 

@@ -1,4 +1,4 @@
-#include "shots.h"
+#include "game/shots.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "world.h"
+#include "game/world.h"
 
 #include "gfx/bitmap.h"
 #include "gfx/display.h"

@@ -1,6 +1,6 @@
-#include "bitmap.h"
+#include "gfx/bitmap.h"
 
-#include "display.h"
+#include "gfx/display.h"
 #include "gdi.h"
 
 #include <cstring>

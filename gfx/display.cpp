@@ -1,7 +1,7 @@
 // The display: takes the screen, creates the surfaces every frame is drawn
 // on, gives sprites their color key, locks and restores surfaces, copies the
 // finished frame to the screen and releases it all at the end.
-#include "display.h"
+#include "gfx/display.h"
 
 #include "app/shell.h"
 

@@ -1,7 +1,7 @@
-#include "draw.h"
+#include "gfx/draw.h"
 
 #include "app/shell.h"
-#include "display.h"
+#include "gfx/display.h"
 #include "gdi.h"
 
 #include <cstring>

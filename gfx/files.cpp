@@ -1,4 +1,4 @@
-#include "files.h"
+#include "gfx/files.h"
 
 HANDLE FileOpenRead(const char* path)
 {

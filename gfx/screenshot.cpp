@@ -1,7 +1,7 @@
-#include "screenshot.h"
+#include "gfx/screenshot.h"
 
-#include "display.h"
-#include "files.h"
+#include "gfx/display.h"
+#include "gfx/files.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "input.h"
+#include "input/input.h"
 
 InputRecord InputState = {0, 0, 0, 0, 0, 0, 0, 0, 0, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, 0, 0, 0, 0, 0, 0, {}};
 

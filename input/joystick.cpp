@@ -1,6 +1,6 @@
-#include "joystick.h"
+#include "input/joystick.h"
 
-#include "input.h"
+#include "input/input.h"
 #include "gfx/display.h"
 
 #include <cstring>

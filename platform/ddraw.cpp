@@ -207,6 +207,9 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     return NewSurface(this, width, height, caps | DDSCAPS_SYSTEMMEMORY, surface);
 }
 
+// The palette made last, while it lives: 8-bit surfaces without one of their own are drawn with it.
+static IDirectDrawPalette* NewestPalette = nullptr;
+
 HRESULT IDirectDraw7::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette, IUnknown* outer)
 {
     if (!palette)
@@ -221,8 +224,14 @@ HRESULT IDirectDraw7::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectD
     if (!p)
         return DDERR_OUTOFMEMORY;
     memcpy(p->Entries, entries, sizeof(p->Entries));
+    NewestPalette = p;
     *palette = p;
     return DD_OK;
+}
+
+const PALETTEENTRY* NewestPaletteEntries()
+{
+    return NewestPalette ? NewestPalette->Entries : nullptr;
 }
 
 DWORD IDirectDraw7::AddRef()
@@ -270,6 +279,8 @@ DWORD IDirectDrawPalette::Release()
 {
     if (--RefCount > 0)
         return RefCount;
+    if (NewestPalette == this)
+        NewestPalette = nullptr;
     delete this;
     return 0;
 }
@@ -435,12 +446,24 @@ static RECT WholeOf(const IDirectDrawSurface7* s)
     return RECT{0, 0, s->Width, s->Height};
 }
 
+DevicePicture SurfacePicture(const IDirectDrawSurface7* surface)
+{
+    DevicePicture picture;
+    picture.Pixels = surface->Pixels;
+    picture.Pitch = surface->Pitch;
+    picture.Width = surface->Width;
+    picture.Height = surface->Height;
+    picture.Format = (DevicePixelFormat) surface->BytesPerPixel;
+    picture.Palette = surface->Palette ? surface->Palette->Entries : nullptr;
+    return picture;
+}
+
 // After the pixels of dest changed: caches are stale, and the primary goes to the screen.
 static void Changed(IDirectDrawSurface7* dest)
 {
     dest->Generation++;
     if ((dest->Caps & DDSCAPS_PRIMARYSURFACE) && dest->Owner)
-        DevicePresent(dest);
+        DevicePresent(SurfacePicture(dest));
 }
 
 HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags)

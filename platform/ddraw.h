@@ -67,13 +67,6 @@
 
 struct IUnknown;
 
-struct PALETTEENTRY {
-    BYTE peRed;
-    BYTE peGreen;
-    BYTE peBlue;
-    BYTE peFlags;
-};
-
 struct DDCOLORKEY {
     DWORD dwColorSpaceLowValue;
     DWORD dwColorSpaceHighValue;
@@ -191,3 +184,9 @@ public:
 
 HRESULT WINAPI DirectDrawCreateEx(GUID* driver, LPVOID* object, REFIID iid, IUnknown* outer);
 extern const IID IID_IDirectDraw7;
+
+struct DevicePicture;
+// A surface's pixels as the device shows them (device.h), with its palette for 8 bits.
+DevicePicture SurfacePicture(const IDirectDrawSurface7* surface);
+// The entries of the palette made last, while it is alive; null when there is none.
+const PALETTEENTRY* NewestPaletteEntries();

@@ -1,11 +1,32 @@
-// The device under the platform layer: where the display, the keyboard and
-// mouse events, the clock and message boxes come from. Two implementations,
-// picked at link time: sdl/ (the game) and headless/ (tests and tools).
+// The device under the platform layer: the display, keyboard and mouse events,
+// joysticks, the clock, message boxes and audio. One implementation per target,
+// picked at link time: sdl/ (the game), headless/ (tests and tools). A new
+// device provides every routine declared here, and nothing else is asked of it.
 #pragma once
 
 #include "win32.h"
 
-class IDirectDrawSurface7;
+// A picture to show; the device reads it during the call only.
+enum DevicePixelFormat { DevicePixelsIndexed8 = 1, DevicePixelsRgb565 = 2, DevicePixelsXrgb8888 = 4 };
+struct DevicePicture {
+    const uint8_t* Pixels;          // pixel (0, 0); the format's value is its bytes a pixel
+    int Pitch, Width, Height;       // bytes from one row to the next; size in pixels
+    DevicePixelFormat Format;
+    const PALETTEENTRY* Palette;    // 256 entries for DevicePixelsIndexed8 (null: all black)
+};
+
+// An attached joystick: Instance names it until it is unplugged; Product is the same for one model.
+struct DeviceJoystickInfo { int32_t Instance; uint8_t Product[16]; char Name[260]; };
+// A joystick's state: axes X Y Z, rotations X Y Z and two sliders, raw -32768..32767 unless
+// Calibrated (a scripted joystick, whose axes are final values); hats up 1 right 2 down 4 left 8.
+struct DeviceJoystickState {
+    int AxisCount, HatCount, ButtonCount;
+    int32_t Axes[8];
+    bool Calibrated;
+    uint8_t Hats[4];
+    bool Buttons[32];
+};
+struct DeviceJoystick;              // an open joystick, the device's own
 
 // Connects to the display; false when there is none to show a window on (the display object fails).
 bool DeviceOpenDisplay();
@@ -13,8 +34,8 @@ bool DeviceOpenDisplay();
 bool DeviceSetMode(HWND window, int width, int height, int bpp);
 // Closes the window and the display connection; harmless when not open.
 void DeviceCloseDisplay();
-// Shows the primary surface's pixels (called whenever something is blitted onto the primary).
-void DevicePresent(IDirectDrawSurface7* primary);
+// Shows a picture of the display's size (called whenever something is blitted onto the primary).
+void DevicePresent(const DevicePicture& picture);
 // Shows or hides the program's window on the screen.
 void DeviceShowWindow(bool visible);
 // Gives the window its icon.
@@ -37,3 +58,20 @@ void DeviceMessageBox(const char* text, const char* caption);
 bool DeviceOpenAudio(int* rate, void (*mix)(int16_t* out, int frames));
 // Closes the audio output; once it returns, mix is neither running nor called again. Harmless when not open.
 void DeviceCloseAudio();
+// Starts the joystick service, which the routines below need; false when there is none. One stop per start.
+bool DeviceStartJoysticks();
+// Stops it again; harmless when it is not running.
+void DeviceStopJoysticks();
+// Lists the joysticks attached now, those plugged in since the last look included: writes
+// the first max of them and returns how many there are.
+int DeviceListJoysticks(DeviceJoystickInfo* list, int max);
+// Opens an attached joystick; null when it cannot be, *attached telling whether it is attached.
+DeviceJoystick* DeviceOpenJoystick(int32_t instance, bool* attached);
+// Closes a joystick DeviceOpenJoystick gave; harmless with null.
+void DeviceCloseJoystick(DeviceJoystick* joystick);
+// Takes in what the joysticks did since the last update (an unplugged one is noticed here).
+void DeviceUpdateJoysticks();
+// Whether the joystick is still attached.
+bool DeviceJoystickAttached(DeviceJoystick* joystick);
+// The joystick's state as of the last update.
+void DeviceReadJoystick(DeviceJoystick* joystick, DeviceJoystickState* state);

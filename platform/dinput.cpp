@@ -1,23 +1,11 @@
-// DirectInput 7 on SDL's joystick API, and the scripted joystick.
-//
-// Fault points (platform/fault.h), each making the call fail with the result given:
-//   "dinput.DirectInputCreateEx"   DIERR_GENERIC, no object
-//   "dinput.EnumDevices"           DIERR_GENERIC, no callback
-//   "dinput.CreateDeviceEx"        DIERR_GENERIC, no device
-//   "dinput.SetCooperativeLevel"   DIERR_GENERIC
-//   "dinput.SetDataFormat"         DIERR_GENERIC
-//   "dinput.SetProperty"           DIERR_GENERIC (every SetProperty; use skip to pick one)
-//   "dinput.Acquire"               DIERR_OTHERAPPHASPRIO
-//   "dinput.GetDeviceState"        DIERR_GENERIC
-//   "dinput.GetDeviceState.inputlost"  the device loses its acquisition: DIERR_INPUTLOST
+// DirectInput 7 on the device's joysticks: DirectInput's ranges, dead zones,
+// saturation, acquisition and results over the raw axes, hats and buttons.
 #include "dinput.h"
 
 #include "device.h"
 #include "fault.h"
-#include "joystick_script.h"
 
-#include <SDL.h>
-
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -29,41 +17,17 @@ const GUID DIPROP_SATURATION = {0x4B4C0006, 0x4449, 0x5052, {'S', 'A', 'T', 'U',
 const IID IID_IDirectInput7A = {0x4B4C0700, 0x4449, 0x0007, {'D', 'I', 'N', 'P', 'U', 'T', '7', 'A'}};
 const IID IID_IDirectInputDevice7A = {0x4B4C0701, 0x4449, 0x0007, {'D', 'I', 'D', 'E', 'V', '7', 'A', 0}};
 
-// Instance GUIDs: Data1 holds the SDL instance id, Data3 the kind of joystick.
+// Instance GUIDs: Data1 holds the device's instance of the joystick.
 static const uint16_t GuidMarker = 0x4A59;
-static const uint16_t GuidKindSdl = 1;
-static const uint16_t GuidKindScripted = 2;
+static const uint16_t GuidKindDevice = 1;
 static const uint8_t GuidTail[8] = {'J', 'O', 'Y', 'S', 'T', 'I', 'C', 'K'};
 
-static bool ScriptedAttached = false;
-static bool ScriptedOnly = false;     // real joysticks hidden
-static LONG ScriptedX = 0;
-static LONG ScriptedY = 0;
-static uint32_t ScriptedButtons = 0;
-
-void ScriptedJoystickAttach()
-{
-    ScriptedAttached = true;
-}
-
-void ScriptedJoystickOnly()
-{
-    ScriptedOnly = true;
-}
-
-void ScriptedJoystickSet(int32_t lX, int32_t lY, uint32_t buttons)
-{
-    ScriptedX = lX;
-    ScriptedY = lY;
-    ScriptedButtons = buttons;
-}
-
-static GUID MakeInstanceGuid(uint16_t kind, int32_t instanceId)
+static GUID MakeInstanceGuid(int32_t instance)
 {
     GUID guid;
-    guid.Data1 = (uint32_t) instanceId;
+    guid.Data1 = (uint32_t) instance;
     guid.Data2 = GuidMarker;
-    guid.Data3 = kind;
+    guid.Data3 = GuidKindDevice;
     memcpy(guid.Data4, GuidTail, sizeof GuidTail);
     return guid;
 }
@@ -75,7 +39,7 @@ static bool SameGuid(const GUID& a, const GUID& b)
 
 static void CopyName(CHAR* target, const char* name)
 {
-    SDL_strlcpy(target, name ? name : "Joystick", 260);
+    snprintf(target, 260, "%s", name);
 }
 
 LONG DIMapAxis(int raw, const DIAxisSettings& axis)
@@ -116,7 +80,7 @@ HRESULT WINAPI DirectInputCreateEx(HINSTANCE instance, DWORD version, REFIID iid
         return DIERR_NOINTERFACE;
     if (FaultFires("dinput.DirectInputCreateEx"))
         return DIERR_GENERIC;
-    if (!ScriptedOnly && SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
+    if (!DeviceStartJoysticks())
         return DIERR_GENERIC;
     *object = new IDirectInput7A;
     return DI_OK;
@@ -131,8 +95,7 @@ DWORD IDirectInput7A::Release()
 {
     DWORD left = --RefCount;
     if (left == 0) {
-        if (SDL_WasInit(SDL_INIT_JOYSTICK))
-            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        DeviceStopJoysticks();
         delete this;
     }
     return left;
@@ -149,6 +112,12 @@ HRESULT IDirectInput7A::EnumDevices(DWORD deviceType, LPDIENUMDEVICESCALLBACKA c
         return DI_OK;
 
     // The list is taken before the first callback, which may change the devices.
+    std::vector<DeviceJoystickInfo> attached(16);
+    int count = DeviceListJoysticks(attached.data(), (int) attached.size());
+    if (count > (int) attached.size()) {
+        attached.resize(count);
+        count = DeviceListJoysticks(attached.data(), count);
+    }
     std::vector<DIDEVICEINSTANCEA> found;
     DIDEVICEINSTANCEA entry;
     memset(&entry, 0, sizeof entry);
@@ -156,26 +125,12 @@ HRESULT IDirectInput7A::EnumDevices(DWORD deviceType, LPDIENUMDEVICESCALLBACKA c
     entry.dwDevType = DIDEVTYPE_JOYSTICK | (DIDEVTYPEJOYSTICK_TRADITIONAL << 8);
     entry.wUsagePage = 0x01;    // generic desktop controls
     entry.wUsage = 0x04;        // joystick
-    if (ScriptedAttached) {
-        entry.guidInstance = MakeInstanceGuid(GuidKindScripted, 0);
-        entry.guidProduct = entry.guidInstance;
-        CopyName(entry.tszInstanceName, "Scripted joystick");
-        CopyName(entry.tszProductName, "Scripted joystick");
-        found.push_back(entry);
-    }
-    if (!ScriptedOnly)
-        SDL_JoystickUpdate();   // picks up joysticks plugged in since the last update
-    int count = ScriptedOnly ? 0 : SDL_NumJoysticks();
-    for (int i = 0; i < count; i++) {
-        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
-        if (id < 0)
-            continue;
-        entry.guidInstance = MakeInstanceGuid(GuidKindSdl, id);
-        SDL_JoystickGUID product = SDL_JoystickGetDeviceGUID(i);
-        static_assert(sizeof product == sizeof(GUID), "16-byte GUIDs");
-        memcpy(&entry.guidProduct, &product, sizeof(GUID));
-        CopyName(entry.tszInstanceName, SDL_JoystickNameForIndex(i));
-        CopyName(entry.tszProductName, SDL_JoystickNameForIndex(i));
+    for (int i = 0; i < count && i < (int) attached.size(); i++) {
+        entry.guidInstance = MakeInstanceGuid(attached[i].Instance);
+        static_assert(sizeof attached[i].Product == sizeof(GUID), "16-byte GUIDs");
+        memcpy(&entry.guidProduct, attached[i].Product, sizeof(GUID));
+        CopyName(entry.tszInstanceName, attached[i].Name);
+        CopyName(entry.tszProductName, attached[i].Name);
         found.push_back(entry);
     }
     for (const DIDEVICEINSTANCEA& device : found) {
@@ -199,31 +154,18 @@ HRESULT IDirectInput7A::CreateDeviceEx(REFGUID instance, REFIID iid, LPVOID* dev
     if (FaultFires("dinput.CreateDeviceEx"))
         return DIERR_GENERIC;
 
-    SDL_Joystick* joystick = nullptr;
-    if (instance.Data3 == GuidKindScripted) {
-        if (!ScriptedAttached)
-            return DIERR_DEVICENOTREG;
-    } else if (instance.Data3 == GuidKindSdl) {
-        int count = SDL_NumJoysticks();
-        int index = -1;
-        for (int i = 0; i < count && index < 0; i++) {
-            if ((uint32_t) SDL_JoystickGetDeviceInstanceID(i) == instance.Data1)
-                index = i;
-        }
-        if (index < 0)
-            return DIERR_DEVICENOTREG;
-        joystick = SDL_JoystickOpen(index);
-        if (joystick == nullptr)
-            return DIERR_GENERIC;
-    } else {
+    if (instance.Data3 != GuidKindDevice)
         return DIERR_DEVICENOTREG;
-    }
+    bool attached = false;
+    DeviceJoystick* joystick = DeviceOpenJoystick((int32_t) instance.Data1, &attached);
+    if (joystick == nullptr)
+        return attached ? DIERR_GENERIC : DIERR_DEVICENOTREG;
 
     IDirectInputDevice7A* created = new IDirectInputDevice7A;
     created->Owner = this;
     AddRef();
     created->Joystick = joystick;
-    created->Scripted = joystick == nullptr;
+    created->Instance = (int32_t) instance.Data1;
     *device = created;
     return DI_OK;
 }
@@ -237,8 +179,7 @@ DWORD IDirectInputDevice7A::Release()
 {
     DWORD left = --RefCount;
     if (left == 0) {
-        if (Joystick != nullptr && SDL_WasInit(SDL_INIT_JOYSTICK))
-            SDL_JoystickClose(Joystick);
+        DeviceCloseJoystick(Joystick);
         Owner->Release();
         delete this;
     }
@@ -248,10 +189,9 @@ DWORD IDirectInputDevice7A::Release()
 // The number of axes of DIJOYSTATE the device has (lX lY lZ lRx lRy lRz, sliders).
 static int AxisCount(const IDirectInputDevice7A* device)
 {
-    if (device->Scripted)
-        return 2;
-    int axes = SDL_JoystickNumAxes(device->Joystick);
-    return axes < 0 ? 0 : axes > 8 ? 8 : axes;
+    DeviceJoystickState state;
+    DeviceReadJoystick(device->Joystick, &state);
+    return state.AxisCount < 0 ? 0 : state.AxisCount > 8 ? 8 : state.AxisCount;
 }
 
 HRESULT IDirectInputDevice7A::SetCooperativeLevel(HWND window, DWORD flags)
@@ -338,9 +278,7 @@ HRESULT IDirectInputDevice7A::SetProperty(REFGUID property, const DIPROPHEADER* 
 // Whether the device can be read now: attached, and its window in front when it asked for that.
 static bool DeviceReachable(const IDirectInputDevice7A* device)
 {
-    if (device->Scripted)
-        return true;
-    if (!SDL_JoystickGetAttached(device->Joystick))
+    if (!DeviceJoystickAttached(device->Joystick))
         return false;
     return (device->CooperativeFlags & DISCL_FOREGROUND) == 0 || DeviceHasFocus();
 }
@@ -353,7 +291,7 @@ HRESULT IDirectInputDevice7A::Acquire()
         return DI_NOEFFECT;
     // Refused for now: reads report the loss, so that a caller that acquires again on
     // DIERR_INPUTLOST gets the device once it can be had (the window in front, say).
-    if (!Scripted && !SDL_JoystickGetAttached(Joystick)) {
+    if (!DeviceJoystickAttached(Joystick)) {
         Lost = true;
         return DIERR_INPUTLOST;
     }
@@ -378,8 +316,7 @@ HRESULT IDirectInputDevice7A::Unacquire()
 // Takes the acquisition away when the device went out of reach; false then.
 static bool KeepAcquisition(IDirectInputDevice7A* device)
 {
-    if (!device->Scripted)
-        SDL_JoystickUpdate();
+    DeviceUpdateJoysticks();
     if (DeviceReachable(device))
         return true;
     device->Acquired = false;
@@ -419,28 +356,20 @@ HRESULT IDirectInputDevice7A::GetDeviceState(DWORD size, LPVOID data)
     memset(&state, 0, sizeof state);
     for (DWORD& pov : state.rgdwPOV)
         pov = 0xFFFFFFFFu;
-    if (Scripted) {
-        state.lX = ScriptedX;
-        state.lY = ScriptedY;
-        for (int i = 0; i < 32; i++)
-            state.rgbButtons[i] = (ScriptedButtons >> i) & 1 ? 0x80 : 0;
-    } else {
-        LONG* axes[8] = {&state.lX, &state.lY, &state.lZ, &state.lRx, &state.lRy, &state.lRz,
-                         &state.rglSlider[0], &state.rglSlider[1]};
-        int axisCount = AxisCount(this);
-        for (int i = 0; i < axisCount; i++)
-            *axes[i] = DIMapAxis(SDL_JoystickGetAxis(Joystick, i), Axes[i]);
-        int hats = SDL_JoystickNumHats(Joystick);
-        for (int i = 0; i < hats && i < 4; i++) {
-            static const DWORD directions[16] = {
-                0xFFFFFFFFu, 0, 9000, 4500, 18000, 0xFFFFFFFFu, 13500, 0xFFFFFFFFu,
-                27000, 31500, 0xFFFFFFFFu, 0xFFFFFFFFu, 22500, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-            state.rgdwPOV[i] = directions[SDL_JoystickGetHat(Joystick, i) & 15];
-        }
-        int buttons = SDL_JoystickNumButtons(Joystick);
-        for (int i = 0; i < buttons && i < 32; i++)
-            state.rgbButtons[i] = SDL_JoystickGetButton(Joystick, i) ? 0x80 : 0;
+    DeviceJoystickState raw;
+    DeviceReadJoystick(Joystick, &raw);
+    LONG* axes[8] = {&state.lX, &state.lY, &state.lZ, &state.lRx, &state.lRy, &state.lRz,
+                     &state.rglSlider[0], &state.rglSlider[1]};
+    for (int i = 0; i < raw.AxisCount && i < 8; i++)
+        *axes[i] = raw.Calibrated ? (LONG) raw.Axes[i] : DIMapAxis(raw.Axes[i], Axes[i]);
+    for (int i = 0; i < raw.HatCount && i < 4; i++) {
+        static const DWORD directions[16] = {
+            0xFFFFFFFFu, 0, 9000, 4500, 18000, 0xFFFFFFFFu, 13500, 0xFFFFFFFFu,
+            27000, 31500, 0xFFFFFFFFu, 0xFFFFFFFFu, 22500, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        state.rgdwPOV[i] = directions[raw.Hats[i] & 15];
     }
+    for (int i = 0; i < raw.ButtonCount && i < 32; i++)
+        state.rgbButtons[i] = raw.Buttons[i] ? 0x80 : 0;
     memcpy(data, &state, sizeof state);
     return DI_OK;
 }

@@ -2,14 +2,13 @@
 // enumeration of attached joysticks and one joystick device read in the
 // predefined joystick data format. Names, flag values, structure sizes and
 // results are DirectInput's; only the calls the program makes exist. The
-// joysticks come from SDL's joystick API, plus the scripted joystick of
-// joystick_script.h.
+// joysticks are the device's (device.h).
 #pragma once
 
 #include "win32.h"
 
 struct IUnknown;
-struct _SDL_Joystick;
+struct DeviceJoystick;
 
 #define DI_OK S_OK
 #define DI_NOEFFECT ((HRESULT)1)
@@ -137,7 +136,7 @@ struct DIAxisSettings {
     DWORD Saturation = 10000;   // 0..10000
 };
 
-// One joystick, opened on an SDL joystick or on the scripted joystick.
+// One joystick, opened on a joystick of the device.
 class IDirectInputDevice7A {
 public:
     HRESULT SetCooperativeLevel(HWND window, DWORD flags);
@@ -152,8 +151,8 @@ public:
 
     // Layer-internal state.
     IDirectInput7A* Owner = nullptr;
-    _SDL_Joystick* Joystick = nullptr;  // null for the scripted joystick
-    bool Scripted = false;
+    DeviceJoystick* Joystick = nullptr;
+    int32_t Instance = 0;       // the device's name for the joystick
     HWND Window = nullptr;
     DWORD CooperativeFlags = 0;
     const DIDATAFORMAT* Format = nullptr;
@@ -163,7 +162,7 @@ public:
     DWORD RefCount = 1;
 };
 
-// The DirectInput object: the joystick subsystem stays open while it lives.
+// The DirectInput object: the device's joystick service runs while it lives.
 class IDirectInput7A {
 public:
     HRESULT EnumDevices(DWORD deviceType, LPDIENUMDEVICESCALLBACKA callback, LPVOID context, DWORD flags);
@@ -176,6 +175,6 @@ public:
 
 HRESULT WINAPI DirectInputCreateEx(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* object, IUnknown* outer);
 
-// Maps a raw SDL axis value (-32768..32767) through an axis's dead zone,
+// Maps a raw device axis value (-32768..32767) through an axis's dead zone,
 // saturation and range, the way a read reports it.
 LONG DIMapAxis(int raw, const DIAxisSettings& axis);

@@ -2,8 +2,6 @@
 // state, and the conversion of GDI colors into a surface's pixel format.
 #include "gdi_dc.h"
 
-#include "gfx/display.h"
-
 #include <vector>
 
 // Device contexts are handed out for every GetDC (twice a frame for the labels):
@@ -97,7 +95,9 @@ const PALETTEENTRY* GdiSurfacePalette(IDirectDrawSurface7* surface)
         return surface->Palette->Entries;
     if (surface && surface->Owner && surface->Owner->Primary && surface->Owner->Primary->Palette)
         return surface->Owner->Primary->Palette->Entries;
-    return PaletteEntries;
+    static const PALETTEENTRY Black[256] = {};
+    const PALETTEENTRY* newest = NewestPaletteEntries();
+    return newest ? newest : Black;
 }
 
 uint8_t GdiNearestIndex(const PALETTEENTRY* palette, int red, int green, int blue, int preferred)

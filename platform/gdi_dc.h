@@ -16,7 +16,8 @@ struct GdiDC {
 // The surface's pixel value for a COLORREF (red in the low byte): the nearest
 // palette entry at 8 bits, 5-6-5 by truncation at 16, 0x00RRGGBB at 32.
 uint32_t GdiColorToPixel(IDirectDrawSurface7* surface, COLORREF color);
-// The 256 colors an 8-bit surface is shown with: its own palette, the primary's, or the display's entries.
+// The 256 colors an 8-bit surface is shown with: its own palette, the primary's, the
+// palette made last, or all black when there is none.
 const PALETTEENTRY* GdiSurfacePalette(IDirectDrawSurface7* surface);
 // The index of the palette entry closest to the color (the first of equals;
 // `preferred` wins when it matches exactly, so identical tables map one to one).

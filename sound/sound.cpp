@@ -1,7 +1,7 @@
 // The sound buffer table. Loading and releasing follow a fixed order: the old
 // reader goes before the new one is made, a slot's old buffer before its new
 // one, and every buffer before the sound device object.
-#include "sound.h"
+#include "sound/sound.h"
 
 #include "app/shell.h"
 #include "fault.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dsound.h"
-#include "wavefile.h"
+#include "sound/wavefile.h"
 #include "win32.h"
 
 // Number of slots in SoundBuffer.

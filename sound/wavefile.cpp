@@ -1,7 +1,7 @@
 // The WAV reader relies on the canonical 44-byte header: the format at byte
 // 20, the data size at byte 40 and the samples from byte 44. Tags and format
 // values are not checked here; the sound buffer decides what it can play.
-#include "wavefile.h"
+#include "sound/wavefile.h"
 
 #include <cstring>
 

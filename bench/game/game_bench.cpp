@@ -20,7 +20,7 @@
 #include "game/world.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "tests/support/test_window.h"
 
 namespace {

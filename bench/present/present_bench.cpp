@@ -5,7 +5,7 @@
 #include "ddraw.h"
 #include "device.h"
 #include "sdl/sdl_device.h"
-#include "sdl/sdl_present.h"
+#include "sdl/sdl_scale.h"
 #include "win32.h"
 #include "tests/support/test_window.h"
 
@@ -112,8 +112,9 @@ static void PresentOurs(benchmark::State& state, SdlRoute route)
     }
     Settle();
     DevicePumpEvents();
-    DevicePresent(&Frame->Surface);
-    for (auto _ : state) DevicePresent(&Frame->Surface);
+    DevicePicture picture = SurfacePicture(&Frame->Surface);
+    DevicePresent(picture);
+    for (auto _ : state) DevicePresent(picture);
     int w = 0, h = 0;
     SDL_GetWindowSize(SdlWindow(), &w, &h);
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h)

@@ -3,7 +3,7 @@
 // callback would ask. percent_of_1s is the time taken (wall clock) as a share
 // of the second of sound produced; the goal is below 1.
 #include "dsound.h"
-#include "headless.h"
+#include "headless/headless.h"
 
 #include <benchmark/benchmark.h>
 

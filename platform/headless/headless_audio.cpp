@@ -2,7 +2,7 @@
 // whenever it is available and mixes only when a test pulls, so what the
 // program plays can be measured frame by frame.
 #include "device.h"
-#include "headless.h"
+#include "headless/headless.h"
 
 #include <cstring>
 

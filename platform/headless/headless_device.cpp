@@ -1,8 +1,8 @@
 // The headless device: no screen, no input devices and no real clock. The
 // caller sets keys and desktop events, the clock advances 1 ms a read, and
-// message boxes and presents are recorded. It never touches SDL.
+// message boxes and presents are recorded. Nothing of it reaches a screen.
 #include "device.h"
-#include "headless.h"
+#include "headless/headless.h"
 
 #include "codepage.h"
 #include "window.h"
@@ -22,7 +22,7 @@ static HICON WindowIcon = nullptr;
 static bool KeysDown[256];
 static DWORD Clock = 0;                 // ms
 static void (*PassHook)() = nullptr;
-static void (*PresentHook)(IDirectDrawSurface7*) = nullptr;
+static void (*PresentHook)(const DevicePicture&) = nullptr;
 static int PresentCount = 0;
 static std::vector<HeadlessMessageBox> MessageBoxes;
 static std::vector<HeadlessEventKind> PendingEvents;
@@ -64,11 +64,11 @@ void DeviceCloseDisplay()
     DisplayOpen = false;
 }
 
-void DevicePresent(IDirectDrawSurface7* primary)
+void DevicePresent(const DevicePicture& picture)
 {
     PresentCount++;
     if (PresentHook)
-        PresentHook(primary);
+        PresentHook(picture);
 }
 
 void DeviceShowWindow(bool visible)
@@ -158,7 +158,7 @@ void HeadlessSetPassHook(void (*hook)())
     PassHook = hook;
 }
 
-void HeadlessSetPresentHook(void (*hook)(IDirectDrawSurface7* primary))
+void HeadlessSetPresentHook(void (*hook)(const DevicePicture& picture))
 {
     PresentHook = hook;
 }

@@ -19,3 +19,11 @@ enum SdlRoute {
 void SdlForcePresentRoute(SdlRoute route);
 // The route the open window uses (SdlRouteAuto while no window is open).
 SdlRoute SdlPresentRoute();
+
+// sdl_present.cpp: starts showing pictures of width x height at bytesPerPixel in the new
+// window, on the forced route or the best one there is.
+void SdlStartPresenter(SDL_Window* window, int width, int height, int bytesPerPixel);
+// Stops showing pictures and frees the route's resources (before the window goes).
+void SdlStopPresenter();
+// The window was resized (true) or exposed (false): the next picture is laid out or pushed whole.
+void SdlWindowChanged(bool resized);

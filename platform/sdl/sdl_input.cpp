@@ -1,10 +1,10 @@
 // Keyboard, text and mouse events of the SDL device as the window messages
 // Windows would send for them, and the key state behind GetAsyncKeyState.
-#include "sdl_input.h"
+#include "sdl/sdl_input.h"
 
 #include "codepage.h"
 #include "device.h"
-#include "sdl_device.h"
+#include "sdl/sdl_device.h"
 #include "window.h"
 
 #include <cstring>

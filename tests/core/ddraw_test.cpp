@@ -3,7 +3,7 @@
 // contexts, palettes, and what reaches the screen.
 #include "ddraw.h"
 #include "fault.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "surface_support.h"
 #include "tests/support/test_window.h"
 
@@ -33,7 +33,7 @@ DDSURFACEDESC2 OffscreenDesc(DWORD width, DWORD height, DWORD memory = DDSCAPS_S
     return desc;
 }
 
-IDirectDrawSurface7* LastPresented = nullptr;
+const uint8_t* LastPresented = nullptr;     // the pixels of the picture shown last
 
 class DirectDraw : public ::testing::Test {
 protected:
@@ -46,7 +46,7 @@ protected:
         Dest = Make(64, 48);
         Source = Make(16, 16);
         LastPresented = nullptr;
-        HeadlessSetPresentHook([](IDirectDrawSurface7* primary) { LastPresented = primary; });
+        HeadlessSetPresentHook([](const DevicePicture& picture) { LastPresented = picture.Pixels; });
     }
 
     void TearDown() override
@@ -390,7 +390,7 @@ TEST_F(DirectDraw, BlitsOntoThePrimaryReachTheScreen)
     EXPECT_EQ(HeadlessPresentCount(), presents);
     ASSERT_EQ(primary->BltFast(0, 0, Dest, nullptr, DDBLTFAST_WAIT), DD_OK);
     EXPECT_EQ(HeadlessPresentCount(), presents + 1);
-    EXPECT_EQ(LastPresented, primary);
+    EXPECT_EQ(LastPresented, primary->Pixels);
     EXPECT_EQ(Pixel16(primary, 63, 47), 0x7777);
     Fill(primary, 0x1111);
     EXPECT_EQ(HeadlessPresentCount(), presents + 2);

@@ -5,7 +5,7 @@
 #include "child_process.h"
 #include "fault.h"
 #include "gfx/display.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "surface_support.h"
 #include "tests/support/test_window.h"
 

@@ -1,6 +1,6 @@
 // wsprintfA's conversions, flags and limit, and MessageBoxA's two outputs.
 #include "child_process.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "win32.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // desktop, and what a destroyed window still answers.
 #include "device.h"
 #include "fault.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "resource.h"
 #include "win32.h"
 #include "tests/support/test_window.h"

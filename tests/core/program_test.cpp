@@ -4,7 +4,7 @@
 #include "child_process.h"
 #include "fault.h"
 #include "gfx/display.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "input/joystick.h"
 #include "resource.h"
 #include "sound/sound.h"

@@ -7,7 +7,7 @@
 #include "game/world.h"
 #include "game/player.h"
 #include "gfx/draw.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "input/input.h"
 
 TEST(UpdateFps, SamplesEveryTenthCall)

@@ -9,7 +9,7 @@
 #include "game/world.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "input/input.h"
 #include "tests/support/test_window.h"
 

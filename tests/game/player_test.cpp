@@ -5,7 +5,7 @@
 #include "game/player.h"
 #include "game/world.h"
 #include "gfx/draw.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "input/input.h"
 
 static GameObject& TheShip()

@@ -3,8 +3,8 @@
 // Runs under tests/support/with-xvfb.sh (a 1024x768 screen, no window manager).
 #include "input/input.h"
 
-#include "platform/device.h"
-#include "platform/sdl/sdl_device.h"
+#include "device.h"
+#include "sdl/sdl_device.h"
 #include "tests/support/test_window.h"
 
 #include <SDL.h>

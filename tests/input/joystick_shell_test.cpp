@@ -3,7 +3,7 @@
 #include "app/shell.h"
 #include "input/joystick.h"
 
-#include "platform/headless.h"
+#include "headless/headless.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The joystick on SDL's virtual joysticks: set-up, calibration, the poll and
-// the DirectInput layer beneath it.
+// the DirectInput layer beneath it. The SDL device's joystick part runs under
+// the headless window here, so that the tests can take the focus away.
 #include "input/input.h"
 #include "input/joystick.h"
 
 #include "gfx/display.h"
-#include "platform/dinput.h"
-#include "platform/fault.h"
-#include "platform/headless.h"
-#include "platform/joystick_script.h"
+#include "dinput.h"
+#include "fault.h"
+#include "headless/headless.h"
 #include "tests/support/test_window.h"
 
 #include <SDL.h>
@@ -130,7 +130,7 @@ TEST_F(JoystickTest, TwoAttachedTheFirstIsUsedAndTheCallbackRunsOnce)
     SetStick(second, 32767, 0);
 
     ASSERT_TRUE(InitJoystick(TestWindow()));
-    EXPECT_EQ(SDL_JoystickInstanceID(first), SDL_JoystickInstanceID(JoystickDevice->Joystick));
+    EXPECT_EQ(SDL_JoystickInstanceID(first), JoystickDevice->Instance);
     PollJoystick();
     EXPECT_EQ(0, InputState.JoyX);              // the first stick, full left
     EXPECT_EQ(1, InputState.JoyLeft);
@@ -404,48 +404,6 @@ TEST_F(JoystickTest, ReleaseTwiceAndAcquireWithoutDevice)
     // The joystick can be set up again after a release.
     JoystickFound = 0;
     EXPECT_TRUE(InitJoystick(TestWindow()));
-}
-
-TEST_F(JoystickTest, ScriptedJoystickComesFirstAndIsReadVerbatim)
-{
-    SDL_Joystick* stick = Attach();
-    SetStick(stick, -32768, -32768);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ScriptedJoystickAttach();
-            ScriptedJoystickSet(-257, 1000, 1u << 0 | 1u << 2 | 1u << 11 | 1u << 31);
-            bool ok = InitJoystick(TestWindow());
-            PollJoystick();
-            bool right = ok && JoystickDevice->Scripted && InputState.JoyX == 255 && InputState.JoyLeft == 1
-                         && InputState.JoyY == 1384 && InputState.JoyDown == 1 && InputState.JoyUp == 0
-                         && InputState.JoyButtons[0] == 1 && InputState.JoyButtons[1] == 0
-                         && InputState.JoyButtons[2] == 1 && InputState.JoyButtons[10] == 0;
-            DIJOYSTATE state;
-            right = right && JoystickDevice->GetDeviceState(sizeof state, &state) == DI_OK
-                    && state.rgbButtons[11] == 0x80 && state.rgbButtons[31] == 0x80 && state.lX == -257;
-            ScriptedJoystickSet(0, 0, 0);
-            PollJoystick();
-            right = right && InputState.JoyX == 512 && InputState.JoyY == 384 && InputState.JoyButtons[0] == 0;
-            exit(right ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-TEST_F(JoystickTest, ScriptedOnlyHidesRealJoysticks)
-{
-    Attach();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ScriptedJoystickOnly();
-            bool none = !InitJoystick(TestWindow()) && JoystickFound == 0;
-            ReleaseJoystick();
-            ScriptedJoystickAttach();
-            bool scripted = InitJoystick(TestWindow()) && JoystickDevice->Scripted;
-            exit(none && scripted ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
 }
 
 TEST(DirectInputAxis, DeadZoneSaturationAndRange)

@@ -1,5 +1,5 @@
 // SDL keyboard and text events packed as the window messages Windows sends.
-#include "platform/sdl/sdl_input.h"
+#include "sdl/sdl_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The DirectSound stand-in's own rules: what CreateSoundBuffer and the buffer
 // calls refuse, the two lock regions, and buffers that outlive the device.
 #include "dsound.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "sound_test_support.h"
 
 #include <gtest/gtest.h>

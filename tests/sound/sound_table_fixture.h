@@ -4,7 +4,7 @@
 
 #include "app/shell.h"
 #include "fault.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "sound/sound.h"
 #include "sound_test_support.h"
 

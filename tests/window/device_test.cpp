@@ -4,7 +4,7 @@
 #include "ddraw.h"
 #include "device.h"
 #include "sdl/sdl_device.h"
-#include "sdl/sdl_present.h"
+#include "sdl/sdl_scale.h"
 #include "win32.h"
 #include "tests/support/test_window.h"
 
@@ -178,7 +178,7 @@ TEST_F(DummyDevice, PresentsEveryDepthExactly)
         SCOPED_TRACE(testing::Message() << bytesPerPixel << " bytes a pixel");
         ASSERT_TRUE(DeviceSetMode(Window, 1024, 768, bytesPerPixel * 8));
         Frame frame(1024, 768, bytesPerPixel);
-        DevicePresent(&frame.Surface);
+        DevicePresent(SurfacePicture(&frame.Surface));
         ExpectOnScreen(frame);
     }
 }
@@ -187,7 +187,7 @@ TEST_F(DummyDevice, PresentsScaledAndLetterboxedAfterTheWindowGrows)
 {
     ASSERT_TRUE(DeviceSetMode(Window, 1024, 768, 16));
     Frame frame(1024, 768, 2);
-    DevicePresent(&frame.Surface);
+    DevicePresent(SurfacePicture(&frame.Surface));
     for (auto size : {std::pair<int, int>{1920, 1080}, {1280, 1024}, {800, 600}}) {
         SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
         Resize(size.first, size.second);
@@ -195,7 +195,7 @@ TEST_F(DummyDevice, PresentsScaledAndLetterboxedAfterTheWindowGrows)
         SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow());
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
         DevicePumpEvents();
-        DevicePresent(&frame.Surface);
+        DevicePresent(SurfacePicture(&frame.Surface));
         ExpectOnScreen(frame);
     }
     int x, y;
@@ -218,10 +218,10 @@ TEST_F(DummyDevice, IgnoresAFrameOfAnotherSize)
 {
     ASSERT_TRUE(DeviceSetMode(Window, 1024, 768, 16));
     Frame first(1024, 768, 2);
-    DevicePresent(&first.Surface);
+    DevicePresent(SurfacePicture(&first.Surface));
     Frame other(640, 480, 2);
-    DevicePresent(&other.Surface);
-    DevicePresent(nullptr);
+    DevicePresent(SurfacePicture(&other.Surface));
+    DevicePresent(DevicePicture{});   // no pixels
     ExpectOnScreen(first);
 }
 
@@ -234,7 +234,7 @@ TEST_F(DummyDevice, TextureRouteShowsTheSamePicture)
         ASSERT_TRUE(DeviceSetMode(Window, 1024, 768, bytesPerPixel * 8));
         ASSERT_EQ(SdlPresentRoute(), SdlRouteTexture);
         Frame frame(1024, 768, bytesPerPixel);
-        DevicePresent(&frame.Surface);
+        DevicePresent(SurfacePicture(&frame.Surface));
         SDL_Renderer* renderer = SDL_GetRenderer(SdlWindow());
         ASSERT_NE(renderer, nullptr);
         std::vector<uint32_t> pixels(1024 * 768);

@@ -1,6 +1,6 @@
 // The pieces of the window-surface route: the fit of the display into the
 // window, the pixel conversions and the nearest-neighbour scaling.
-#include "sdl/sdl_present.h"
+#include "sdl/sdl_scale.h"
 
 #include <gtest/gtest.h>
 

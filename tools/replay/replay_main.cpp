@@ -9,8 +9,8 @@
 #include "codepage.h"
 #include "gfx/display.h"
 #include "gfx/screenshot.h"
-#include "headless.h"
-#include "joystick_script.h"
+#include "headless/headless.h"
+#include "headless/joystick_script.h"
 #include "win32.h"
 
 #include <sys/stat.h>
@@ -75,7 +75,7 @@ static void OnPass()
 }
 
 // The frame's drawing is shown; only per-frame key fields the trace does not hold change after this.
-static void OnPresent(IDirectDrawSurface7*)
+static void OnPresent(const DevicePicture&)
 {
     // Presents during setup or teardown are no frames; a pass runs at most one frame.
     if (!LoopStarted || FrameInPass || FramesDone >= Options.Frames)
@@ -179,8 +179,7 @@ int main(int argc, char** argv)
 
     HeadlessSetPassHook(OnPass);
     HeadlessSetPresentHook(OnPresent);
-    // The same script must give the same game on every machine, joystick plugged in or not.
-    ScriptedJoystickOnly();
+    // The headless device sees no joystick plugged into the machine, only this one.
     if (Options.Joystick) {
         ScriptedJoystickAttach();
         ScriptedJoystickSet(0, 0, 0);

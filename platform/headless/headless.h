@@ -2,12 +2,10 @@
 // caller, a virtual clock, recorded message boxes, hooks into the main loop.
 #pragma once
 
-#include "win32.h"
+#include "device.h"
 
 #include <string>
 #include <vector>
-
-class IDirectDrawSurface7;
 
 // Holds or releases a key, as GetAsyncKeyState will report it.
 void HeadlessSetKey(int virtualKey, bool down);
@@ -20,8 +18,8 @@ void HeadlessSetClock(DWORD ms);
 void HeadlessSetDisplayAvailable(bool available);
 // Called at the start of every PeekMessageA, before the queue is looked at.
 void HeadlessSetPassHook(void (*hook)());
-// Called whenever the primary surface is shown, with that surface.
-void HeadlessSetPresentHook(void (*hook)(IDirectDrawSurface7* primary));
+// Called whenever the primary surface is shown, with the picture the device was given.
+void HeadlessSetPresentHook(void (*hook)(const DevicePicture& picture));
 // Message boxes shown so far, texts as passed to MessageBoxA (Windows-1251).
 struct HeadlessMessageBox {
     std::string Text;

@@ -1,0 +1,209 @@
+#include "sdl/sdl_scale.h"
+
+#include <cstddef>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HAVE_AVX2_SCALING 1
+#endif
+
+PresentLayout FitDisplay(int windowWidth, int windowHeight, int displayWidth, int displayHeight)
+{
+    PresentLayout layout;
+    layout.WindowWidth = windowWidth > 0 ? windowWidth : 0;
+    layout.WindowHeight = windowHeight > 0 ? windowHeight : 0;
+    if (layout.WindowWidth == 0 || layout.WindowHeight == 0 || displayWidth <= 0 || displayHeight <= 0)
+        return layout;
+    int64_t ww = layout.WindowWidth, wh = layout.WindowHeight, dw = displayWidth, dh = displayHeight;
+    if (ww * dh >= wh * dw) {
+        // Wider than the display: bars left and right.
+        layout.Height = (int) wh;
+        layout.Width = (int) ((dw * wh + dh / 2) / dh);
+    } else {
+        layout.Width = (int) ww;
+        layout.Height = (int) ((dh * ww + dw / 2) / dw);
+    }
+    if (layout.Width < 1) layout.Width = 1;
+    if (layout.Height < 1) layout.Height = 1;
+    layout.X = (layout.WindowWidth - layout.Width) / 2;
+    layout.Y = (layout.WindowHeight - layout.Height) / 2;
+    return layout;
+}
+
+// The display coordinate shown at picture coordinate `offset` (the same rule the scaler draws
+// with): the display pixel under the centre of the picture pixel, so both edges are reached.
+static int PictureToDisplay(int64_t offset, int pictureSize, int displaySize)
+{
+    if (pictureSize <= 0 || displaySize <= 0) return 0;
+    if (offset < 0) return 0;
+    if (offset >= pictureSize) return displaySize - 1;
+    return (int) ((2 * offset + 1) * displaySize / (2 * (int64_t) pictureSize));
+}
+
+void WindowToDisplay(const PresentLayout& layout, int displayWidth, int displayHeight,
+                     int windowX, int windowY, int* displayX, int* displayY)
+{
+    *displayX = PictureToDisplay((int64_t) windowX - layout.X, layout.Width, displayWidth);
+    *displayY = PictureToDisplay((int64_t) windowY - layout.Y, layout.Height, displayHeight);
+}
+
+// Every pixel's target is written as two 16-bit halves, green-blue and then 0xFF-red, so the
+// compiler turns the loop into vector code at -O3 with 8 or 16 pixels a step (twice as many as
+// on 32-bit lanes); the may_alias type lets those halves fill 32-bit pixels.
+typedef uint16_t __attribute__((may_alias)) HalfPixel;
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_LOOP_CLONES
+#endif
+
+PIXEL_LOOP_CLONES
+void Rgb565ToXrgbRow(const uint16_t* __restrict source, uint32_t* __restrict target, int count)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    HalfPixel* __restrict half = (HalfPixel*) target;
+    for (int i = 0; i < count; i++) {
+        uint16_t p = source[i];
+        // Each channel shifted to the top of its byte, its top bits repeated below.
+        uint16_t r = (uint16_t) (((p >> 8) & 0xF8) | (p >> 13));
+        uint16_t g = (uint16_t) (((p >> 3) & 0xFC) | ((p >> 9) & 0x03));
+        uint16_t b = (uint16_t) (((p << 3) & 0xF8) | ((p >> 2) & 0x07));
+        half[2 * i] = (uint16_t) (g << 8 | b);
+        half[2 * i + 1] = (uint16_t) (0xFF00 | r);
+    }
+#else
+    for (int i = 0; i < count; i++) {
+        uint32_t p = source[i];
+        uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+        target[i] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+#endif
+}
+
+void PaletteToXrgbRow(const uint8_t* __restrict source, const uint32_t* __restrict table,
+                      uint32_t* __restrict target, int count)
+{
+    for (int i = 0; i < count; i++) target[i] = table[source[i]];
+}
+
+void XrgbToXrgbRow(const uint32_t* __restrict source, uint32_t* __restrict target, int count)
+{
+    for (int i = 0; i < count; i++) target[i] = source[i] | 0xFF000000u;
+}
+
+// Columns handled in one step of the vector scaling.
+static const int ChunkWidth = 8;
+
+void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
+                          int displayWidth, int displayHeight)
+{
+    scaler.Layout = layout;
+    scaler.SourceWidth = displayWidth;
+    scaler.SourceHeight = displayHeight;
+    scaler.SourceColumn.resize(layout.Width > 0 ? layout.Width : 0);
+    scaler.SourceRow.resize(layout.Height > 0 ? layout.Height : 0);
+    for (int x = 0; x < layout.Width; x++)
+        scaler.SourceColumn[x] = PictureToDisplay(x, layout.Width, displayWidth);
+    for (int y = 0; y < layout.Height; y++)
+        scaler.SourceRow[y] = PictureToDisplay(y, layout.Height, displayHeight);
+    // Room after the row for a step that reads 8 columns from near its end.
+    scaler.RowBuffer.assign(displayWidth > 0 ? displayWidth + ChunkWidth : 0, 0);
+
+    scaler.ChunkFirst.clear();
+    scaler.ChunkOffsets.clear();
+#ifdef HAVE_AVX2_SCALING
+    if (!__builtin_cpu_supports("avx2") || layout.Width < displayWidth) return;
+    int chunks = layout.Width / ChunkWidth;
+    scaler.ChunkFirst.resize(chunks);
+    scaler.ChunkOffsets.resize((size_t) chunks * ChunkWidth);
+    for (int c = 0; c < chunks; c++) {
+        int first = scaler.SourceColumn[c * ChunkWidth];
+        scaler.ChunkFirst[c] = first;
+        for (int k = 0; k < ChunkWidth; k++) {
+            int offset = scaler.SourceColumn[c * ChunkWidth + k] - first;
+            if (offset > ChunkWidth - 1) {   // cannot happen when upscaling; one column at a time then
+                scaler.ChunkFirst.clear();
+                scaler.ChunkOffsets.clear();
+                return;
+            }
+            scaler.ChunkOffsets[c * ChunkWidth + k] = offset;
+        }
+    }
+#endif
+}
+
+#ifdef HAVE_AVX2_SCALING
+// Each step loads the 8 display columns starting at the step's first and spreads them over 8
+// picture columns with one permutation.
+__attribute__((target("avx2")))
+static void ScaleRowInChunks(const PresentScaler& scaler, const uint32_t* row, uint32_t* target)
+{
+    int chunks = (int) scaler.ChunkFirst.size();
+    const int* first = scaler.ChunkFirst.data();
+    const int* offsets = scaler.ChunkOffsets.data();
+    for (int c = 0; c < chunks; c++) {
+        __m256i pixels = _mm256_loadu_si256((const __m256i*) (row + first[c]));
+        __m256i order = _mm256_loadu_si256((const __m256i*) (offsets + c * ChunkWidth));
+        _mm256_storeu_si256((__m256i*) (target + c * ChunkWidth), _mm256_permutevar8x32_epi32(pixels, order));
+    }
+    const int* column = scaler.SourceColumn.data();
+    for (int x = chunks * ChunkWidth; x < scaler.Layout.Width; x++) target[x] = row[column[x]];
+}
+#endif
+
+static void ScaleRow(const PresentScaler& scaler, const uint32_t* row, uint32_t* target)
+{
+#ifdef HAVE_AVX2_SCALING
+    if (!scaler.ChunkFirst.empty()) {
+        ScaleRowInChunks(scaler, row, target);
+        return;
+    }
+#endif
+    const int* column = scaler.SourceColumn.data();
+    for (int x = 0; x < scaler.Layout.Width; x++) target[x] = row[column[x]];
+}
+
+static void ConvertRow(const PresentSource& source, int row, uint32_t* target)
+{
+    const uint8_t* line = source.Pixels + (ptrdiff_t) row * source.Pitch;
+    switch (source.BytesPerPixel) {
+    case 1: PaletteToXrgbRow(line, source.Palette, target, source.Width); break;
+    case 2: Rgb565ToXrgbRow((const uint16_t*) line, target, source.Width); break;
+    case 4: XrgbToXrgbRow((const uint32_t*) line, target, source.Width); break;
+    }
+}
+
+void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source,
+                      uint8_t* window, int windowPitch)
+{
+    const PresentLayout& layout = scaler.Layout;
+    if (!source.Pixels || source.Width != scaler.SourceWidth || source.Height != scaler.SourceHeight)
+        return;
+    if (source.BytesPerPixel == 1 && !source.Palette) return;
+    uint8_t* origin = window + (ptrdiff_t) layout.Y * windowPitch + (ptrdiff_t) layout.X * 4;
+    bool sameWidth = layout.Width == source.Width;
+    uint32_t* buffer = scaler.RowBuffer.data();
+    for (int y = 0; y < layout.Height; y++) {
+        uint32_t* target = (uint32_t*) (origin + (ptrdiff_t) y * windowPitch);
+        int row = scaler.SourceRow[y];
+        if (y > 0 && row == scaler.SourceRow[y - 1]) {
+            // A display row shown on several window rows is converted once.
+            memcpy(target, origin + (ptrdiff_t) (y - 1) * windowPitch, (size_t) layout.Width * 4);
+            continue;
+        }
+        if (sameWidth) {
+            ConvertRow(source, row, target);
+            continue;
+        }
+        ConvertRow(source, row, buffer);
+        ScaleRow(scaler, buffer, target);
+    }
+}
+
+void ClearWindowImage(uint8_t* window, int windowPitch, int width, int height)
+{
+    for (int y = 0; y < height; y++)
+        memset(window + (ptrdiff_t) y * windowPitch, 0, (size_t) width * 4);
+}
