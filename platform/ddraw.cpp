@@ -102,8 +102,8 @@ HRESULT WINAPI DirectDrawCreateEx(GUID* driver, LPVOID* object, REFIID iid, IUnk
         return DDERR_UNSUPPORTED;
     if (LiveDirectDraw)
         return DDERR_GENERIC;
-    // Fault "DirectDrawCreateEx": no display driver.
-    if (FaultFires("DirectDrawCreateEx") || !DeviceOpenDisplay())
+    // Fault "ddraw.DirectDrawCreateEx": no display driver.
+    if (FaultFires("ddraw.DirectDrawCreateEx") || !DeviceOpenDisplay())
         return DDERR_GENERIC;
     IDirectDraw7* dd = new (std::nothrow) IDirectDraw7;
     if (!dd) {
@@ -121,8 +121,8 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags)
         return DDERR_INVALIDPARAMS;
     if ((flags & DDSCL_EXCLUSIVE) != 0 && (flags & DDSCL_FULLSCREEN) == 0)
         return DDERR_INVALIDPARAMS;
-    // Fault "SetCooperativeLevel": another program holds the display.
-    if (FaultFires("SetCooperativeLevel"))
+    // Fault "ddraw.SetCooperativeLevel": another program holds the display.
+    if (FaultFires("ddraw.SetCooperativeLevel"))
         return DDERR_GENERIC;
     Window = window;
     CooperativeFlags = flags;
@@ -137,8 +137,8 @@ HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD
         return DDERR_INVALIDPARAMS;
     if (bpp != 8 && bpp != 16 && bpp != 32)
         return DDERR_INVALIDMODE;
-    // Fault "SetDisplayMode": the mode is not available.
-    if (FaultFires("SetDisplayMode") || !DeviceSetMode(Window, (int)width, (int)height, (int)bpp))
+    // Fault "ddraw.SetDisplayMode": the mode is not available.
+    if (FaultFires("ddraw.SetDisplayMode") || !DeviceSetMode(Window, (int)width, (int)height, (int)bpp))
         return DDERR_INVALIDMODE;
     Width = (int)width;
     Height = (int)height;
@@ -169,8 +169,8 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
             return DDERR_INVALIDPARAMS;
         if (chain && desc->dwBackBufferCount != 1)
             return DDERR_UNSUPPORTED;
-        // Fault "CreateSurface.primary": no primary surface.
-        if (FaultFires("CreateSurface.primary"))
+        // Fault "ddraw.CreateSurface.primary": no primary surface.
+        if (FaultFires("ddraw.CreateSurface.primary"))
             return DDERR_OUTOFVIDEOMEMORY;
         IDirectDrawSurface7* primary = nullptr;
         HRESULT hr = NewSurface(this, Width, Height, caps, &primary);
@@ -200,9 +200,9 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     // All surfaces live in main memory: there is no video memory to place one in.
     if (caps & DDSCAPS_VIDEOMEMORY)
         return DDERR_OUTOFVIDEOMEMORY;
-    // Fault "CreateSurface.offscreen": no memory for an offscreen surface (checked only
+    // Fault "ddraw.CreateSurface.offscreen": no memory for an offscreen surface (checked only
     // for the system-memory try, so a count selects the n-th surface actually made).
-    if (FaultFires("CreateSurface.offscreen"))
+    if (FaultFires("ddraw.CreateSurface.offscreen"))
         return DDERR_OUTOFMEMORY;
     return NewSurface(this, width, height, caps | DDSCAPS_SYSTEMMEMORY, surface);
 }
@@ -217,8 +217,8 @@ HRESULT IDirectDraw7::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectD
     *palette = nullptr;
     if (!entries || outer || !(flags & DDPCAPS_8BIT))
         return DDERR_INVALIDPARAMS;
-    // Fault "CreatePalette": no palette.
-    if (FaultFires("CreatePalette"))
+    // Fault "ddraw.CreatePalette": no palette.
+    if (FaultFires("ddraw.CreatePalette"))
         return DDERR_GENERIC;
     IDirectDrawPalette* p = new (std::nothrow) IDirectDrawPalette;
     if (!p)
@@ -292,8 +292,8 @@ HRESULT IDirectDrawSurface7::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurfa
     *surface = nullptr;
     if (!caps)
         return DDERR_INVALIDPARAMS;
-    // Fault "GetAttachedSurface": no back buffer found.
-    if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !Attached || FaultFires("GetAttachedSurface"))
+    // Fault "ddraw.GetAttachedSurface": no back buffer found.
+    if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !Attached || FaultFires("ddraw.GetAttachedSurface"))
         return DDERR_NOTFOUND;
     Attached->AddRef();
     *surface = Attached;
@@ -321,8 +321,8 @@ HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key)
     }
     if (key->dwColorSpaceLowValue != key->dwColorSpaceHighValue)
         return DDERR_UNSUPPORTED;               // one key value, no ranges
-    // Fault "SetColorKey": the key is refused.
-    if (FaultFires("SetColorKey"))
+    // Fault "ddraw.SetColorKey": the key is refused.
+    if (FaultFires("ddraw.SetColorKey"))
         return DDERR_GENERIC;
     HasColorKey = true;
     ColorKeyValue = key->dwColorSpaceLowValue;
@@ -357,8 +357,8 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
         return DDERR_INVALIDPARAMS;
     if (Lost)
         return DDERR_SURFACELOST;
-    // Fault "Lock.lost": the surface is found lost at the lock (it stays lost until restored).
-    if (FaultFires("Lock.lost")) {
+    // Fault "ddraw.Lock.lost": the surface is found lost at the lock (it stays lost until restored).
+    if (FaultFires("ddraw.Lock.lost")) {
         Lost = true;
         return DDERR_SURFACELOST;
     }
@@ -396,8 +396,8 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*)
 
 HRESULT IDirectDrawSurface7::IsLost()
 {
-    // Fault "IsLost": the surface reports itself lost (and is, until restored).
-    if (FaultFires("IsLost"))
+    // Fault "ddraw.IsLost": the surface reports itself lost (and is, until restored).
+    if (FaultFires("ddraw.IsLost"))
         Lost = true;
     return Lost ? DDERR_SURFACELOST : DD_OK;
 }
@@ -546,8 +546,8 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* dc)
         return DDERR_SURFACELOST;
     if (Locked || DC)
         return DDERR_SURFACEBUSY;
-    // Fault "GetDC": no device context for the surface.
-    if (FaultFires("GetDC"))
+    // Fault "ddraw.GetDC": no device context for the surface.
+    if (FaultFires("ddraw.GetDC"))
         return DDERR_NODC;
     HDC created = GdiCreateSurfaceDC(this);
     if (!created)

@@ -27,8 +27,8 @@ HRESULT WINAPI DirectSoundCreate(const GUID* guid, IDirectSound** object, IUnkno
         return DSERR_NODRIVER;          // only the default device exists
     if (DeviceObject)
         return DSERR_ALLOCATED;
-    // Fault "DirectSoundCreate": no sound device.
-    if (FaultFires("DirectSoundCreate"))
+    // Fault "dsound.DirectSoundCreate": no sound device.
+    if (FaultFires("dsound.DirectSoundCreate"))
         return DSERR_NODRIVER;
     if (!MixerOpen())
         return DSERR_NODRIVER;
@@ -46,8 +46,8 @@ HRESULT IDirectSound::SetCooperativeLevel(HWND window, DWORD level)
 {
     if (!IsWindow(window) || level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY)
         return DSERR_INVALIDPARAM;
-    // Fault "SetCooperativeLevel.sound": the level cannot be set.
-    if (FaultFires("SetCooperativeLevel.sound"))
+    // Fault "dsound.SetCooperativeLevel": the level cannot be set.
+    if (FaultFires("dsound.SetCooperativeLevel"))
         return DSERR_ALLOCATED;
     Window = window;
     CooperativeLevel = level;
@@ -78,8 +78,8 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
     const WAVEFORMATEX* format = desc->lpwfxFormat;
     if (!PlayableFormat(format))
         return DSERR_BADFORMAT;
-    // Fault "CreateSoundBuffer": no memory for the buffer.
-    if (FaultFires("CreateSoundBuffer"))
+    // Fault "dsound.CreateSoundBuffer": no memory for the buffer.
+    if (FaultFires("dsound.CreateSoundBuffer"))
         return DSERR_OUTOFMEMORY;
 
     IDirectSoundBuffer* b = new (std::nothrow) IDirectSoundBuffer;
@@ -131,8 +131,8 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* first, LPDWO
 {
     if (!first || !firstBytes || flags != 0 || offset >= Bytes || bytes == 0 || bytes > Bytes)
         return DSERR_INVALIDPARAM;
-    // Fault "Lock.sound": the buffer cannot be locked.
-    if (FaultFires("Lock.sound"))
+    // Fault "dsound.Lock": the buffer cannot be locked.
+    if (FaultFires("dsound.Lock"))
         return DSERR_INVALIDCALL;
     MixerGuard hold;
     if (Voice.Locked)

@@ -1,5 +1,7 @@
 #include "fault.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,8 +14,20 @@ struct ArmedFault {
 
 static std::vector<ArmedFault> ArmedFaults;
 
+// Stops the process on a name FaultPoints does not list.
+static void CheckListed(const char* name)
+{
+    for (const FaultPoint& point : FaultPoints) {
+        if (strcmp(point.Name, name) == 0)
+            return;
+    }
+    fprintf(stderr, "fault \"%s\" is not in FaultPoints (platform/fault.h)\n", name);
+    abort();
+}
+
 void FaultArm(const char* name, int count, int skip)
 {
+    CheckListed(name);
     for (ArmedFault& f : ArmedFaults) {
         if (f.Name == name) {
             f.Count = count;
@@ -33,6 +47,7 @@ bool FaultFires(const char* name)
 {
     if (ArmedFaults.empty())
         return false;
+    CheckListed(name);
     for (ArmedFault& f : ArmedFaults) {
         if (f.Name != name)
             continue;

@@ -75,8 +75,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    // Fault "CreateFileA": the file cannot be opened (any path).
-    if (FaultFires("CreateFileA")) {
+    // Fault "files.CreateFileA": the file cannot be opened (any path).
+    if (FaultFires("files.CreateFileA")) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -258,8 +258,8 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWOR
         SetLastError(ERROR_INVALID_PARAMETER);  // read-only, unnamed mappings only
         return nullptr;
     }
-    // Fault "CreateFileMappingA": the mapping cannot be created.
-    if (FaultFires("CreateFileMappingA")) {
+    // Fault "files.CreateFileMappingA": the mapping cannot be created.
+    if (FaultFires("files.CreateFileMappingA")) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -314,8 +314,8 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
     }
     if (bytes == 0)
         bytes = (size_t)(h->Size - offset);
-    // Fault "MapViewOfFile": no view of the mapping.
-    if (FaultFires("MapViewOfFile")) {
+    // Fault "files.MapViewOfFile": no view of the mapping.
+    if (FaultFires("files.MapViewOfFile")) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

@@ -116,8 +116,8 @@ WORD RegisterClassA(const WNDCLASSA* windowClass)
             return 0;
         }
     }
-    // Fault "RegisterClassA": the class cannot be registered.
-    if (FaultFires("RegisterClassA")) {
+    // Fault "window.RegisterClassA": the class cannot be registered.
+    if (FaultFires("window.RegisterClassA")) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
@@ -139,8 +139,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int, 
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
-    // Fault "CreateWindowExA": the window cannot be created.
-    if (FaultFires("CreateWindowExA")) {
+    // Fault "window.CreateWindowExA": the window cannot be created.
+    if (FaultFires("window.CreateWindowExA")) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

@@ -38,8 +38,8 @@ bool LoadSound(int32_t& slot, const char* path)
         delete pWave;
         pWave = nullptr;
     }
-    // Fault "new WaveFile": the reader cannot be allocated.
-    pWave = FaultFires("new WaveFile") ? nullptr : new (std::nothrow) WaveFile;
+    // Fault "sound.new.WaveFile": the reader cannot be allocated.
+    pWave = FaultFires("sound.new.WaveFile") ? nullptr : new (std::nothrow) WaveFile;
     if (!pWave) {
         FatalError(MainWindow, "pWave");
         return false;

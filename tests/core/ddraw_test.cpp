@@ -130,7 +130,7 @@ TEST_F(DirectDraw, CreateSurfaceChecksItsDescription)
     desc = OffscreenDesc(16, 16);
     desc.dwFlags = DDSD_CAPS;
     EXPECT_EQ(DD->CreateSurface(&desc, &s, nullptr), DDERR_INVALIDPARAMS) << "no size given";
-    FaultArm("CreateSurface.offscreen");
+    FaultArm("ddraw.CreateSurface.offscreen");
     desc = OffscreenDesc(16, 16);
     EXPECT_EQ(DD->CreateSurface(&desc, &s, nullptr), DDERR_OUTOFMEMORY);
     EXPECT_EQ(s, nullptr);
@@ -169,7 +169,7 @@ TEST_F(DirectDraw, SurfacesTakeTheDisplayFormat)
                 ASSERT_EQ(s->Pixels[y * s->Pitch + x], 0) << "new surfaces start black";
     }
     EXPECT_EQ(DD->SetDisplayMode(64, 48, 24, 0, 0), DDERR_INVALIDMODE);
-    FaultArm("SetDisplayMode");
+    FaultArm("ddraw.SetDisplayMode");
     EXPECT_NE(DD->SetDisplayMode(64, 48, 16, 0, 0), DD_OK);
 }
 
@@ -186,7 +186,7 @@ TEST_F(DirectDraw, PrimaryIsAChainWithOneBackBuffer)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Width, 64);
     EXPECT_NE(back, primary);
-    FaultArm("GetAttachedSurface");
+    FaultArm("ddraw.GetAttachedSurface");
     IDirectDrawSurface7* again = primary;
     EXPECT_EQ(primary->GetAttachedSurface(&caps, &again), DDERR_NOTFOUND);
     EXPECT_EQ(again, nullptr);
@@ -199,7 +199,7 @@ TEST_F(DirectDraw, PrimaryIsAChainWithOneBackBuffer)
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     IDirectDrawSurface7* second = nullptr;
     EXPECT_NE(DD->CreateSurface(&desc, &second, nullptr), DD_OK) << "one primary at a time";
-    FaultArm("CreateSurface.primary");
+    FaultArm("ddraw.CreateSurface.primary");
     EXPECT_NE(DD->CreateSurface(&desc, &second, nullptr), DD_OK);
 }
 
@@ -246,11 +246,11 @@ TEST_F(DirectDraw, LostSurfacesRefuseEverythingUntilRestored)
     EXPECT_EQ(Source->IsLost(), DD_OK);
     EXPECT_EQ(Pixel16(Source, 3, 3), 0) << "the memory comes back, the picture does not";
 
-    FaultArm("Lock.lost", 1);
+    FaultArm("ddraw.Lock.lost", 1);
     EXPECT_EQ(Source->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
     EXPECT_EQ(Source->IsLost(), DDERR_SURFACELOST) << "stays lost until restored";
     Source->Restore();
-    FaultArm("IsLost", 1);
+    FaultArm("ddraw.IsLost", 1);
     EXPECT_EQ(Source->IsLost(), DDERR_SURFACELOST);
     EXPECT_EQ(Source->BltFast(0, 0, Dest, nullptr, DDBLTFAST_WAIT), DDERR_SURFACELOST);
 }
@@ -272,7 +272,7 @@ TEST_F(DirectDraw, DeviceContextKeepsTheSurfaceBusy)
     EXPECT_NE(Dest->Generation, generation);
     EXPECT_EQ(Dest->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
     Dest->Unlock(nullptr);
-    FaultArm("GetDC");
+    FaultArm("ddraw.GetDC");
     EXPECT_NE(Dest->GetDC(&dc), DD_OK);
     EXPECT_EQ(dc, nullptr);
 }
@@ -417,7 +417,7 @@ TEST_F(DirectDraw, PalettesHoldAll256Entries)
     EXPECT_EQ(palette->Release(), 1u) << "the surface keeps its own reference";
     EXPECT_EQ(Dest->Palette, palette);
     EXPECT_EQ(DD->CreatePalette(DDPCAPS_ALLOW256, entries, &palette, nullptr), DDERR_INVALIDPARAMS);
-    FaultArm("CreatePalette");
+    FaultArm("ddraw.CreatePalette");
     EXPECT_NE(DD->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), DD_OK);
     EXPECT_EQ(palette, nullptr);
 }
@@ -445,12 +445,12 @@ TEST(DirectDrawSetup, CreateCooperateAndSetTheMode)
     GUID other = IID_IDirectDraw7;
     other.Data1 ^= 1;
     EXPECT_NE(DirectDrawCreateEx(nullptr, (LPVOID*)&dd, other, nullptr), DD_OK);
-    FaultArm("DirectDrawCreateEx", 1);
+    FaultArm("ddraw.DirectDrawCreateEx", 1);
     EXPECT_NE(DirectDrawCreateEx(nullptr, (LPVOID*)&dd, IID_IDirectDraw7, nullptr), DD_OK);
     EXPECT_EQ(dd, nullptr);
     ASSERT_EQ(DirectDrawCreateEx(nullptr, (LPVOID*)&dd, IID_IDirectDraw7, nullptr), DD_OK);
     EXPECT_EQ(dd->SetDisplayMode(64, 48, 16, 0, 0), DDERR_NOEXCLUSIVEMODE);
-    FaultArm("SetCooperativeLevel", 1);
+    FaultArm("ddraw.SetCooperativeLevel", 1);
     EXPECT_NE(dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     EXPECT_NE(dd->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     EXPECT_EQ(dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);

@@ -176,7 +176,7 @@ TEST(Display, FailedCreatePaletteKeepsTheEntries)
     std::vector<uint8_t> file = ReadAll(folder + "/data/palette.bmp");
     InChild([&]() {
         ASSERT_EQ(chdir(folder.c_str()), 0);
-        FaultArm("CreatePalette");
+        FaultArm("ddraw.CreatePalette");
         size_t boxes = HeadlessMessageBoxes().size();
         EXPECT_FALSE(InitDirectDraw(OpenWindow(), 8));
         ASSERT_EQ(HeadlessMessageBoxes().size(), boxes + 1);
@@ -219,11 +219,11 @@ TEST(Display, LockSurfaceRestoresALostSurfaceAndGivesUpInTheEnd)
         UnlockSurface(DrawSurface);
         EXPECT_FALSE(DrawSurface->Locked);
 
-        FaultArm("Lock.lost", 3);
+        FaultArm("ddraw.Lock.lost", 3);
         EXPECT_TRUE(LockSurface(DrawSurface, &pixels, &pitch));
         UnlockSurface(DrawSurface);
 
-        FaultArm("Lock.lost");          // lost at every lock: the retry is bounded
+        FaultArm("ddraw.Lock.lost");          // lost at every lock: the retry is bounded
         pixels = nullptr;
         EXPECT_FALSE(LockSurface(DrawSurface, &pixels, &pitch));
         EXPECT_EQ(pixels, nullptr);
@@ -289,7 +289,7 @@ TEST(Display, OffscreenSurfacesGoWhereMemoryModeSays)
         ASSERT_TRUE(ApplyColorKey(s));
         EXPECT_TRUE(s->HasColorKey);
         EXPECT_EQ(s->ColorKeyValue, 0xF81Fu);
-        FaultArm("SetColorKey");
+        FaultArm("ddraw.SetColorKey");
         EXPECT_FALSE(ApplyColorKey(s));
         s->Release();
     });

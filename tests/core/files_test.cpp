@@ -96,7 +96,7 @@ TEST_F(Files, CreationModesAndErrors)
         << "a folder is no file";
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 
-    FaultArm("CreateFileA", 1);
+    FaultArm("files.CreateFileA", 1);
     EXPECT_EQ(Create("a", OPEN_EXISTING), INVALID_HANDLE_VALUE);
     file = Create("a", OPEN_EXISTING);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
@@ -136,10 +136,10 @@ TEST_F(Files, MappingGivesTheFileBytesAndRefusesAnEmptyFile)
     UnmapViewOfFile(tail);
     EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 100, 10), nullptr) << "offsets are multiples of 64 KiB";
     EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 300000), nullptr) << "beyond the mapping";
-    FaultArm("MapViewOfFile", 1);
+    FaultArm("files.MapViewOfFile", 1);
     EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0), nullptr);
     CloseHandle(mapping);
-    FaultArm("CreateFileMappingA", 1);
+    FaultArm("files.CreateFileMappingA", 1);
     EXPECT_EQ(CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
     EXPECT_EQ(CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 300000, nullptr), nullptr)
         << "a read-only mapping cannot grow the file";

@@ -237,13 +237,13 @@ TEST(Windows, ClassesWindowsAndResources)
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
     EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
 
-    FaultArm("RegisterClassA", 1);
+    FaultArm("window.RegisterClassA", 1);
     EXPECT_EQ(RegisterClassA(&windowClass), 0);
     ASSERT_NE(RegisterClassA(&windowClass), 0);
     EXPECT_EQ(RegisterClassA(&windowClass), 0) << "registered already";
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
     EXPECT_EQ(CreateWindowExA(0, "no-such-class", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
-    FaultArm("CreateWindowExA", 1);
+    FaultArm("window.CreateWindowExA", 1);
     EXPECT_EQ(CreateWindowExA(0, name.c_str(), "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 
     HINSTANCE instance = GetModuleHandleA(nullptr);

@@ -140,16 +140,16 @@ TEST_P(FatalStep, ReportsItsStepsAndExitsZero)
 INSTANTIATE_TEST_SUITE_P(
     Program, FatalStep,
     ::testing::Values(
-        FatalCase{"RegisterClass", [] { FaultArm("RegisterClassA"); }, {}},
-        FatalCase{"CreateWindow", [] { FaultArm("CreateWindowExA"); }, {}},
-        FatalCase{"DirectDrawCreateEx", [] { FaultArm("DirectDrawCreateEx"); }, {"DirectDrawCreate", "InitDirectDraw"}},
+        FatalCase{"RegisterClass", [] { FaultArm("window.RegisterClassA"); }, {}},
+        FatalCase{"CreateWindow", [] { FaultArm("window.CreateWindowExA"); }, {}},
+        FatalCase{"DirectDrawCreateEx", [] { FaultArm("ddraw.DirectDrawCreateEx"); }, {"DirectDrawCreate", "InitDirectDraw"}},
         FatalCase{"NoDisplay", [] { HeadlessSetDisplayAvailable(false); }, {"DirectDrawCreate", "InitDirectDraw"}},
-        FatalCase{"SetCooperativeLevel", [] { FaultArm("SetCooperativeLevel"); }, {"SetCooperativeLevel", "InitDirectDraw"}},
-        FatalCase{"SetDisplayMode", [] { FaultArm("SetDisplayMode"); }, {"SetDisplayMode", "InitDirectDraw"}},
-        FatalCase{"PrimarySurface", [] { FaultArm("CreateSurface.primary"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
-        FatalCase{"BackBuffer", [] { FaultArm("GetAttachedSurface"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
-        FatalCase{"DrawSurface", [] { FaultArm("CreateSurface.offscreen"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
-        FatalCase{"ProbeSurface", [] { FaultArm("CreateSurface.offscreen", 1, 1); }, {"CreateMainSurfaces", "InitDirectDraw"}},
+        FatalCase{"SetCooperativeLevel", [] { FaultArm("ddraw.SetCooperativeLevel"); }, {"SetCooperativeLevel", "InitDirectDraw"}},
+        FatalCase{"SetDisplayMode", [] { FaultArm("ddraw.SetDisplayMode"); }, {"SetDisplayMode", "InitDirectDraw"}},
+        FatalCase{"PrimarySurface", [] { FaultArm("ddraw.CreateSurface.primary"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
+        FatalCase{"BackBuffer", [] { FaultArm("ddraw.GetAttachedSurface"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
+        FatalCase{"DrawSurface", [] { FaultArm("ddraw.CreateSurface.offscreen"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
+        FatalCase{"ProbeSurface", [] { FaultArm("ddraw.CreateSurface.offscreen", 1, 1); }, {"CreateMainSurfaces", "InitDirectDraw"}},
         FatalCase{"MemoryMode0", [] { MemoryMode = 0; }, {"CreateMainSurfaces", "InitDirectDraw"}},
         FatalCase{"MemoryMode2NoVideoMemory", [] { MemoryMode = 2; }, {"CreateMainSurfaces", "InitDirectDraw"}},
         FatalCase{"MemoryMode7", [] { MemoryMode = 7; }, {"CreateMainSurfaces", "InitDirectDraw"}}),
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"PrimaryReportedLostIsRestored", nullptr,
                  [](int pass) {
                      if (pass == 2)
-                         FaultArm("IsLost", 1);
+                         FaultArm("ddraw.IsLost", 1);
                      if (pass == 4)
                          HeadlessSetKey(VK_ESCAPE, true);
                  },

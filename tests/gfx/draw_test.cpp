@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Depth, Colors, ::testing::Values(8, 16, 32),
 
 TEST_F(Draw, RgbToPixelIsZeroWithoutTheProbe)
 {
-    FaultArm("GetDC", 1);
+    FaultArm("ddraw.GetDC", 1);
     EXPECT_EQ(RgbToPixel(255, 255, 255), 0u);
     FaultClearAll();
     EXPECT_EQ(RgbToPixel(255, 255, 255), 0xFFFFu);

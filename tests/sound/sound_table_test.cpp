@@ -25,8 +25,8 @@ TEST(SoundInit, FailuresReportFalse)
         bool ObjectKept;
     } cases[] = {
         {"no audio output", nullptr, false, false},
-        {"DirectSoundCreate fails", "DirectSoundCreate", true, false},
-        {"SetCooperativeLevel fails", "SetCooperativeLevel.sound", true, true},
+        {"DirectSoundCreate fails", "dsound.DirectSoundCreate", true, false},
+        {"SetCooperativeLevel fails", "dsound.SetCooperativeLevel", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -178,11 +178,11 @@ TEST_P(SoundFatal, FailedStepIsReportedAndEverythingReleased)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SoundFatal,
-    ::testing::Values(FatalCase{"ReaderNotAllocated", "new WaveFile", false, "pWave"},
+    ::testing::Values(FatalCase{"ReaderNotAllocated", "sound.new.WaveFile", false, "pWave"},
                       FatalCase{"MissingFile", nullptr, true, "pWave-Open sounds"},
-                      FatalCase{"FileNotMapped", "CreateFileMappingA", false, "pWave-Open sounds"},
-                      FatalCase{"BufferNotCreated", "CreateSoundBuffer", false, "CreateSoundBuffer"},
-                      FatalCase{"BufferNotLocked", "Lock.sound", false, "SoundBuffer[n]->Lock"}),
+                      FatalCase{"FileNotMapped", "files.CreateFileMappingA", false, "pWave-Open sounds"},
+                      FatalCase{"BufferNotCreated", "dsound.CreateSoundBuffer", false, "CreateSoundBuffer"},
+                      FatalCase{"BufferNotLocked", "dsound.Lock", false, "SoundBuffer[n]->Lock"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SoundTable, LoadWithoutTheDeviceObjectIsTheBufferStepFailing)

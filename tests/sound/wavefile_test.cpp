@@ -97,9 +97,9 @@ TEST(WaveFile, OpenFailuresLeaveItClosed)
         {"missing file", dir.Path("missing.wav"), nullptr},
         {"empty file", dir.Path("empty.wav"), nullptr},
         {"a folder", dir.Path(""), nullptr},
-        {"file cannot be opened", dir.Path("good.wav"), "CreateFileA"},
-        {"mapping cannot be made", dir.Path("good.wav"), "CreateFileMappingA"},
-        {"view cannot be mapped", dir.Path("good.wav"), "MapViewOfFile"},
+        {"file cannot be opened", dir.Path("good.wav"), "files.CreateFileA"},
+        {"mapping cannot be made", dir.Path("good.wav"), "files.CreateFileMappingA"},
+        {"view cannot be mapped", dir.Path("good.wav"), "files.MapViewOfFile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
