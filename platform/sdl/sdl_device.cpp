@@ -10,7 +10,6 @@
 #include "window.h"
 
 #include <cstring>
-#include <strings.h>
 
 static bool VideoOpen = false;
 static SDL_Window* Window = nullptr;
