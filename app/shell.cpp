@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "input/joystick.h"
 #include "sound/sound.h"
+#include "win32.h"
 
 HWND MainWindow = nullptr;
 BYTE Active = 0;

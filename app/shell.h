@@ -1,7 +1,7 @@
 // The program's entry, its one window and the main loop, and the fatal error report.
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 
 // The one popup window.
 extern HWND MainWindow;

@@ -11,6 +11,7 @@
 #include "gfx/draw.h"
 #include "input/input.h"
 #include "input/joystick.h"
+#include "win32.h"
 
 int32_t FpsFrameCount = 0;
 uint32_t FpsPrevTime = 0;

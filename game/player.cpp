@@ -6,6 +6,7 @@
 #include "gfx/display.h"
 #include "gfx/draw.h"
 #include "input/input.h"
+#include "win32.h"
 
 int32_t FireCooldown = 10;
 

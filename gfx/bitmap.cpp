@@ -2,6 +2,7 @@
 
 #include "gfx/display.h"
 #include "gdi.h"
+#include "win32.h"
 
 #include <cstring>
 #include <memory>

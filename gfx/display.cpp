@@ -4,6 +4,7 @@
 #include "gfx/display.h"
 
 #include "app/shell.h"
+#include "win32.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "gfx/files.h"
+#include "win32.h"
 
 HANDLE FileOpenRead(const char* path)
 {

@@ -1,7 +1,7 @@
 // Thin helpers over the Win32 file calls, used by the screenshot writer and the bitmap size reader.
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 
 // Clears the last error, then opens an existing file for reading (INVALID_HANDLE_VALUE on failure).
 HANDLE FileOpenRead(const char* path);

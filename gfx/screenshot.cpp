@@ -2,6 +2,7 @@
 
 #include "gfx/display.h"
 #include "gfx/files.h"
+#include "win32.h"
 
 #include <cstring>
 #include <vector>

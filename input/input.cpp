@@ -1,4 +1,5 @@
 #include "input/input.h"
+#include "win32.h"
 
 InputRecord InputState = {0, 0, 0, 0, 0, 0, 0, 0, 0, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, 0, 0, 0, 0, 0, 0, {}};
 

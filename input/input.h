@@ -2,7 +2,7 @@
 // joystick; the window procedure's input cases and the mouse hit tests.
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 
 // A recorded click position; (-1, -1) when none is recorded or it was taken.
 struct ClickPoint {

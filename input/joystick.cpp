@@ -2,6 +2,7 @@
 
 #include "input/input.h"
 #include "gfx/display.h"
+#include "win32.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The joystick: found, calibrated and acquired at start, polled once per frame.
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 #include "dinput.h"
 
 // The window given to InitJoystick: its instance and the cooperative level.

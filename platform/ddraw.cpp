@@ -7,6 +7,7 @@
 #include "fault.h"
 #include "gdi.h"
 #include "pixel_ops.h"
+#include "win32.h"
 
 #include <cstdlib>
 #include <cstring>

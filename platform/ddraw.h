@@ -3,7 +3,7 @@
 // results are DirectDraw's; only the calls the program makes exist.
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 
 #define DD_OK S_OK
 #define DDERR_GENERIC E_FAIL

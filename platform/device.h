@@ -4,7 +4,7 @@
 // device provides every routine declared here, and nothing else is asked of it.
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 
 // A picture to show; the device reads it during the call only.
 enum DevicePixelFormat { DevicePixelsIndexed8 = 1, DevicePixelsRgb565 = 2, DevicePixelsXrgb8888 = 4 };

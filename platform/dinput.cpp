@@ -4,6 +4,7 @@
 
 #include "device.h"
 #include "fault.h"
+#include "win32.h"
 
 #include <cstdio>
 #include <cstring>

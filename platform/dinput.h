@@ -5,7 +5,7 @@
 // joysticks are the device's (device.h).
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 
 struct IUnknown;
 struct DeviceJoystick;

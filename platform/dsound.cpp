@@ -4,6 +4,7 @@
 #include "dsound.h"
 
 #include "fault.h"
+#include "win32.h"
 
 #include <algorithm>
 #include <cmath>

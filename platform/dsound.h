@@ -7,7 +7,7 @@
 // "CreateSoundBuffer", "Lock.sound".
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 #include "mixer.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // text output, and the copy of a device-independent bitmap into a surface.
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 
 class IDirectDrawSurface7;
 

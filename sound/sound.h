@@ -4,7 +4,7 @@
 
 #include "dsound.h"
 #include "sound/wavefile.h"
-#include "win32.h"
+#include "win32_types.h"
 
 // Number of slots in SoundBuffer.
 const int32_t SoundSlotCount = 400;

@@ -2,6 +2,7 @@
 // 20, the data size at byte 40 and the samples from byte 44. Tags and format
 // values are not checked here; the sound buffer decides what it can play.
 #include "sound/wavefile.h"
+#include "win32.h"
 
 #include <cstring>
 

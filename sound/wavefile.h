@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dsound.h"
-#include "win32.h"
+#include "win32_types.h"
 
 class WaveFile {
 public:

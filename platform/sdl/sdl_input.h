@@ -1,7 +1,7 @@
 // Keyboard and mouse events of the SDL device as window messages.
 #pragma once
 
-#include "win32.h"
+#include "win32_types.h"
 
 #include <SDL.h>
 

@@ -8,6 +8,7 @@
 #include "input/joystick.h"
 #include "resource.h"
 #include "sound/sound.h"
+#include "win32.h"
 
 #include <gtest/gtest.h>
 

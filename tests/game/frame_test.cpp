@@ -9,6 +9,7 @@
 #include "gfx/draw.h"
 #include "headless/headless.h"
 #include "input/input.h"
+#include "win32.h"
 
 TEST(UpdateFps, SamplesEveryTenthCall)
 {

@@ -7,6 +7,7 @@
 #include "gfx/draw.h"
 #include "headless/headless.h"
 #include "input/input.h"
+#include "win32.h"
 
 static GameObject& TheShip()
 {

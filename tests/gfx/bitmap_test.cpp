@@ -7,6 +7,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
+#include "win32.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "gfx/draw.h"
 #include "gfx/files.h"
 #include "gfx/screenshot.h"
+#include "win32.h"
 
 #include <gtest/gtest.h>
 

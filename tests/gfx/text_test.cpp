@@ -5,6 +5,7 @@
 #include "gdi.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
+#include "win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The window-message cases of InputState and the mouse hit tests.
 #include "input/input.h"
+#include "win32.h"
 
 #include <gtest/gtest.h>
 

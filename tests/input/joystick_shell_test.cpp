@@ -4,6 +4,7 @@
 #include "input/joystick.h"
 
 #include "headless/headless.h"
+#include "win32.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // SDL keyboard and text events packed as the window messages Windows sends.
 #include "sdl/sdl_input.h"
+#include "win32.h"
 
 #include <gtest/gtest.h>
 
