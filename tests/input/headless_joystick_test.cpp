@@ -19,12 +19,7 @@ namespace {
 
 HWND TestWindow()
 {
-    static HWND window = nullptr;
-    if (window == nullptr) {
-        window = CreateTestWindow(DefWindowProcA, "joystick test");
-        ShowWindow(window, SW_SHOW);
-    }
-    return window;
+    return SharedTestWindow("joystick test");
 }
 
 class HeadlessJoystick : public testing::Test {

@@ -21,12 +21,7 @@ namespace {
 
 HWND TestWindow()
 {
-    static HWND window = nullptr;
-    if (window == nullptr) {
-        window = CreateTestWindow(DefWindowProcA, "joystick test");
-        ShowWindow(window, SW_SHOW);
-    }
-    return window;
+    return SharedTestWindow("joystick test");
 }
 
 void ClearJoystickFields()

@@ -16,3 +16,14 @@ inline HWND CreateTestWindow(WNDPROC windowProc = DefWindowProcA, const char* cl
     return CreateWindowExA(0, className, className, WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
 }
+
+// One shown test window for the whole process, made on first use.
+inline HWND SharedTestWindow(const char* className)
+{
+    static HWND window = nullptr;
+    if (window == nullptr) {
+        window = CreateTestWindow(DefWindowProcA, className);
+        ShowWindow(window, SW_SHOW);
+    }
+    return window;
+}
