@@ -50,20 +50,6 @@ uint16_t ReadLe16(const std::vector<uint8_t>& b, size_t at)
     return (uint16_t)(b[at] | b[at + 1] << 8);
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return bytes;
-}
-
 std::string DataPath(const std::string& name)
 {
     return std::string(KELMAR_SOURCE_DIR) + "/data/" + name;
@@ -72,7 +58,7 @@ std::string DataPath(const std::string& name)
 BmpFile LoadBmp(const std::string& name)
 {
     BmpFile bmp;
-    bmp.Bytes = ReadAll(DataPath(name));
+    bmp.Bytes = ReadFileBytes(DataPath(name));
     bmp.Width = (int32_t)ReadLe32(bmp.Bytes, 18);
     bmp.Height = (int32_t)ReadLe32(bmp.Bytes, 22);
     bmp.Bpp = ReadLe16(bmp.Bytes, 28);

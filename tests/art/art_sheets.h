@@ -2,6 +2,8 @@
 // layout of every file, and a small reader of the committed BMP files.
 #pragma once
 
+#include "tests/support/test_files.h"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -36,8 +38,6 @@ struct BmpFile {
 
 uint32_t ReadLe32(const std::vector<uint8_t>& bytes, size_t at);
 uint16_t ReadLe16(const std::vector<uint8_t>& bytes, size_t at);
-// Reads a whole file; empty when it cannot be read.
-std::vector<uint8_t> ReadAll(const std::string& path);
 // The path of a committed data file.
 std::string DataPath(const std::string& name);
 // Reads a committed data file and its header fields.

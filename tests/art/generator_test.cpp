@@ -13,12 +13,12 @@ namespace {
 
 std::string RunGenerator()
 {
-    char dir[] = "/tmp/spritegen-XXXXXX";
-    if (!mkdtemp(dir))
+    std::string dir = MakeTempFolder("spritegen");
+    if (dir.empty())
         return "";
     std::string command = std::string("'") + SPRITEGEN_PATH + "' '" + dir + "' 2>&1";
-    int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    int status = RunShell(command);
+    if (status != 0)
         ADD_FAILURE() << "spritegen failed: " << command << " status " << status;
     return dir;
 }
@@ -34,8 +34,8 @@ TEST(Generator, ReproducesTheCommittedFiles)
         files.push_back("dist/icons/kelmar-" + std::to_string(size) + ".png");
     bool same = true;
     for (const std::string& file : files) {
-        std::vector<uint8_t> made = ReadAll(dir + "/" + file);
-        std::vector<uint8_t> committed = ReadAll(std::string(KELMAR_SOURCE_DIR) + "/" + file);
+        std::vector<uint8_t> made = ReadFileBytes(dir + "/" + file);
+        std::vector<uint8_t> committed = ReadFileBytes(std::string(KELMAR_SOURCE_DIR) + "/" + file);
         EXPECT_FALSE(made.empty()) << file << " was not written";
         if (made != committed) {
             same = false;
@@ -46,18 +46,14 @@ TEST(Generator, ReproducesTheCommittedFiles)
     }
     // Both versions stay behind for a look when they differ.
     if (same)
-        std::system(("rm -rf '" + dir + "'").c_str());
+        RemoveFolder(dir);
 }
 
 TEST(Generator, RefusesBadArguments)
 {
     std::string command = std::string("'") + SPRITEGEN_PATH + "' >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(2, WEXITSTATUS(status));
-    status = std::system((std::string("'") + SPRITEGEN_PATH + "' /nonexistent/dir/x >/dev/null 2>&1").c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(1, WEXITSTATUS(status)) << "an unwritable folder is reported";
+    EXPECT_EQ(2, RunShell(command));
+    EXPECT_EQ(1, RunShell(std::string("'") + SPRITEGEN_PATH + "' /nonexistent/dir/x >/dev/null 2>&1")) << "an unwritable folder is reported";
 }
 
 }  // namespace

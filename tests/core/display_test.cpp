@@ -2,7 +2,8 @@
 // 8-bit palette, offscreen placement, locking, restoring, presenting and
 // teardown. Each test runs in a child process, since the display is global.
 #include "app/shell.h"
-#include "child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 #include "fault.h"
 #include "gfx/display.h"
 #include "headless/headless.h"
@@ -39,19 +40,13 @@ HWND OpenWindow()
     return MainWindow;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A folder whose data/palette.bmp is an 8-bit BMP written by ImageMagick.
 std::string FolderWithPalette()
 {
     std::string folder = MakeTempFolder();
     std::string command = "mkdir -p '" + folder + "/data' && convert -size 1x256 gradient:'#000080'-'#FF8000' "
                           "-type Palette -compress none BMP3:'" + folder + "/data/palette.bmp'";
-    EXPECT_EQ(system(command.c_str()), 0) << command;
+    EXPECT_EQ(RunShell(command), 0) << command;
     return folder;
 }
 
@@ -101,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Display, DisplayDepth,
 TEST(Display, PaletteComesFromTheColorTable)
 {
     std::string folder = FolderWithPalette();
-    std::vector<uint8_t> file = ReadAll(folder + "/data/palette.bmp");
+    std::vector<uint8_t> file = ReadFileBytes(folder + "/data/palette.bmp");
     ASSERT_GE(file.size(), 1078u);
     InChild([&]() {
         ASSERT_EQ(chdir(folder.c_str()), 0);
@@ -124,7 +119,7 @@ TEST(Display, ShortPaletteFileLeavesTheMissingEntriesBlack)
     std::vector<uint8_t> bytes(54 + 40);
     for (size_t i = 0; i < bytes.size(); i++)
         bytes[i] = (uint8_t)(i + 1);
-    std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    WriteFileBytes(path, bytes);
     InChild([&]() {
         OpenWindow();
         IDirectDraw7* dd = nullptr;
@@ -173,7 +168,7 @@ TEST(Display, ReloadingThePaletteReleasesTheOldOneFirst)
 TEST(Display, FailedCreatePaletteKeepsTheEntries)
 {
     std::string folder = FolderWithPalette();
-    std::vector<uint8_t> file = ReadAll(folder + "/data/palette.bmp");
+    std::vector<uint8_t> file = ReadFileBytes(folder + "/data/palette.bmp");
     InChild([&]() {
         ASSERT_EQ(chdir(folder.c_str()), 0);
         FaultArm("ddraw.CreatePalette");

@@ -1,6 +1,7 @@
 // Files and read-only file mapping: '\' paths, creation modes, errors, and
 // the empty file that cannot be mapped.
-#include "child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 #include "fault.h"
 #include "win32.h"
 

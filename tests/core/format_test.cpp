@@ -1,5 +1,5 @@
 // wsprintfA's conversions, flags and limit, and MessageBoxA's two outputs.
-#include "child_process.h"
+#include "tests/support/child_process.h"
 #include "headless/headless.h"
 #include "win32.h"
 

@@ -1,7 +1,7 @@
 // The whole program on the headless device: every fatal set-up step, and the
 // main loop driven pass by pass through the pass hook. Each run is a child process.
 #include "app/shell.h"
-#include "child_process.h"
+#include "tests/support/child_process.h"
 #include "fault.h"
 #include "gfx/display.h"
 #include "headless/headless.h"

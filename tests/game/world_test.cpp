@@ -1,5 +1,6 @@
 // The world setup: stars, prototypes, the ship, the muzzle-flash chain, colors and sheets.
 #include "game_test_support.h"
+#include "tests/support/test_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,9 +136,9 @@ TEST_F(GameTest, ColorsConvertedForTheDisplay)
 TEST(GameSetup, SheetsLoadIntoTheirKindsEntries)
 {
     // Each file gets a width of its own, so the surface shows which file it came from.
-    char folder[] = "/tmp/kelmar-sheets-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string data = std::string(folder) + "/data";
+    std::string folder = MakeTempFolder("sheets");
+    ASSERT_FALSE(folder.empty());
+    std::string data = folder + "/data";
     ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
     struct Sheet { int32_t index; const char* name; };
     const Sheet sheets[] = {
@@ -148,11 +149,11 @@ TEST(GameSetup, SheetsLoadIntoTheirKindsEntries)
     for (const Sheet& s : sheets) {
         std::string command = "convert -size " + std::to_string(20 + s.index) + "x8 xc:'#3080C0' BMP3:" + data +
                               "/" + s.name + ".bmp";
-        ASSERT_EQ(system(command.c_str()), 0) << command;
+        ASSERT_EQ(RunShell(command), 0) << command;
     }
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(folder), 0);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
     OpenTestDisplay();
     ResetGame();
     GameSetup();
@@ -167,5 +168,5 @@ TEST(GameSetup, SheetsLoadIntoTheirKindsEntries)
             EXPECT_EQ(Sprites[i], nullptr) << i;
         }
     }
-    EXPECT_EQ(system((std::string("rm -rf ") + folder).c_str()), 0);
+    RemoveFolder(folder);
 }

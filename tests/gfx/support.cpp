@@ -71,19 +71,14 @@ static std::vector<std::string>* Made = nullptr;
 
 static void RemoveMade()
 {
-    for (const std::string& folder : *Made) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    for (const std::string& folder : *Made)
+        RemoveFolder(folder);
 }
 
 std::string TempFolder()
 {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelmar-gfx-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (!mkdtemp(name.data())) {
+    std::string folder = MakeTempFolder("gfx");
+    if (folder.empty()) {
         ADD_FAILURE() << "mkdtemp failed";
         return "/tmp";
     }
@@ -91,28 +86,16 @@ std::string TempFolder()
         Made = new std::vector<std::string>;
         atexit(RemoveMade);
     }
-    Made->push_back(name.data());
-    return name.data();
+    Made->push_back(folder);
+    return folder;
 }
 
 bool Shell(const std::string& command)
 {
-    int status = system(command.c_str());
+    int status = RunShell(command);
     if (status != 0)
         ADD_FAILURE() << "command failed (" << status << "): " << command;
     return status == 0;
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
 }
 
 bool ReadWithImageMagick(const std::string& path, int width, int height, std::vector<uint8_t>* rgb)

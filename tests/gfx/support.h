@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ddraw.h"
+#include "tests/support/test_files.h"
 
 #include <string>
 #include <vector>
@@ -14,12 +15,10 @@ bool OpenDisplay(int bpp);
 // Releases the display; surfaces the test made itself are released by the test.
 void CloseDisplay();
 
-// A fresh empty folder under the temporary directory.
+// A fresh empty folder under the temporary directory, removed when the test process ends.
 std::string TempFolder();
 // Runs a shell command; true when it exits with 0 (a failure is reported).
 bool Shell(const std::string& command);
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // The picture of an image file as ImageMagick reads it: 8-bit red, green, blue per pixel.
 bool ReadWithImageMagick(const std::string& path, int width, int height, std::vector<uint8_t>* rgb);
 

@@ -13,13 +13,9 @@
 
 std::string MakeReplayFolder(bool withData)
 {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelmar-replay-test-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data()))
-        return std::string();
-    std::string folder = name.data();
+    std::string folder = MakeTempFolder("replay-test");
+    if (folder.empty())
+        return folder;
     std::string data = std::string(KELMAR_DATA_DIR);
     bool haveSheets = false;
     if (withData) {
@@ -37,15 +33,6 @@ std::string MakeReplayFolder(bool withData)
     if (!made)
         fprintf(stderr, "could not make data/ in %s\n", folder.c_str());
     return folder;
-}
-
-void RemoveFolder(const std::string& path)
-{
-    if (path.empty())
-        return;
-    std::string command = "rm -rf '" + path + "'";
-    if (system(command.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", path.c_str());
 }
 
 void WriteTextFile(const std::string& path, const std::string& text)

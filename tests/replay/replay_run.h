@@ -2,6 +2,7 @@
 #pragma once
 
 #include "json_lines.h"
+#include "tests/support/test_files.h"
 
 #include <cstdint>
 #include <string>
@@ -33,8 +34,6 @@ struct TraceFrame {
 // A fresh folder under the temporary directory, holding data/ (the repository's sheets when
 // withData and there are any, else empty).
 std::string MakeReplayFolder(bool withData);
-// Removes the folder and everything in it.
-void RemoveFolder(const std::string& path);
 // Writes text to the file.
 void WriteTextFile(const std::string& path, const std::string& text);
 // Runs the tool with these arguments, its working directory set to folder.

@@ -24,7 +24,7 @@ static std::vector<uint8_t> Header(WavHeader h, size_t dataBytes, uint8_t fill =
     char name[64];
     snprintf(name, sizeof name, "/tmp/kelmar-malformed-%d-%d.wav", (int)getpid(), serial++);
     WriteWav(name, h, std::vector<uint8_t>(dataBytes, fill));
-    std::vector<uint8_t> bytes = ReadBytes(name);
+    std::vector<uint8_t> bytes = ReadFileBytes(name);
     unlink(name);
     return bytes;
 }
@@ -73,7 +73,7 @@ TEST_P(MalformedWav, ReadsOnlyWhatTheFileHolds)
 {
     const MalformedCase& c = GetParam();
     std::string path = Dir.Path("bad.wav");
-    WriteBytes(path, c.Bytes);
+    WriteFileBytes(path, c.Bytes);
 
     WaveFile w;
     ASSERT_EQ(w.Open(path.c_str()), c.Opens);

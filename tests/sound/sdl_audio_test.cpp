@@ -81,7 +81,7 @@ TEST_F(SdlAudio, DiskDriverFileHoldsWhatWasPlayed)
     }
     ReleaseSound();     // closes the output: the file is complete
 
-    std::vector<int16_t> out = SamplesOf(ReadBytes(raw));
+    std::vector<int16_t> out = SamplesOf(ReadFileBytes(raw));
     auto runs = SoundingRuns(out);
     ASSERT_EQ(runs.size(), 3u);
     double expectedFrames = 2205.0 * rate / 44100.0;

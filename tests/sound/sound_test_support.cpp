@@ -12,16 +12,16 @@
 
 ScratchDir::ScratchDir()
 {
-    char pattern[] = "/tmp/kelmar-sound-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    Root = made ? made : "/tmp";
+    Root = MakeTempFolder("sound");
+    EXPECT_FALSE(Root.empty());
+    if (Root.empty())
+        Root = "/tmp";
 }
 
 ScratchDir::~ScratchDir()
 {
     if (Root != "/tmp")
-        std::filesystem::remove_all(Root);
+        RemoveFolder(Root);
 }
 
 std::string ScratchDir::Path(const std::string& name) const
@@ -43,7 +43,8 @@ static void Put32(std::vector<uint8_t>& out, uint32_t v)
 
 static void PutTag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; i++)
+        out.push_back((uint8_t)tag[i]);
 }
 
 void WriteWav(const std::string& path, const WavHeader& h, const std::vector<uint8_t>& data)
@@ -65,20 +66,7 @@ void WriteWav(const std::string& path, const WavHeader& h, const std::vector<uin
     PutTag(out, "data");
     Put32(out, dataSize);
     out.insert(out.end(), data.begin(), data.end());
-    WriteBytes(path, out);
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
-    ASSERT_TRUE(f.good()) << path;
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    WriteFileBytes(path, out);
 }
 
 std::vector<uint8_t> SampleBytes(const std::vector<int16_t>& samples)
@@ -113,11 +101,6 @@ std::vector<int16_t> SineWave(int frames, int channels, double amplitude, double
         for (int c = 0; c < channels; c++)
             out.push_back((int16_t)std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
     return out;
-}
-
-bool RunCommand(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
 }
 
 std::vector<int16_t> Channel(const std::vector<int16_t>& stereo, int channel, size_t from, size_t to)

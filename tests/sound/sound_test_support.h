@@ -2,6 +2,7 @@
 // byte, tools run from the shell, a window, and measurements of captured output.
 #pragma once
 
+#include "tests/support/test_files.h"
 #include "win32.h"
 
 #include <cstdint>
@@ -31,10 +32,6 @@ struct WavHeader {
 
 // Writes header + data to path (the header exactly as given, however wrong).
 void WriteWav(const std::string& path, const WavHeader& header, const std::vector<uint8_t>& data);
-// Writes raw bytes to path.
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-// Reads a whole file.
-std::vector<uint8_t> ReadBytes(const std::string& path);
 // 16-bit samples as little-endian bytes.
 std::vector<uint8_t> SampleBytes(const std::vector<int16_t>& samples);
 // Interleaved 16-bit samples from little-endian bytes.
@@ -44,9 +41,6 @@ std::vector<int16_t> SamplesOf(const std::vector<uint8_t>& bytes);
 std::vector<int16_t> SquareWave(int frames, int channels, int amplitude);
 // A sine wave of `frames` frames, the same on every channel.
 std::vector<int16_t> SineWave(int frames, int channels, double amplitude, double hz, int rate);
-
-// Runs a shell command; true when it exits with 0.
-bool RunCommand(const std::string& command);
 
 // One channel (0 left, 1 right) of interleaved stereo frames [from, to).
 std::vector<int16_t> Channel(const std::vector<int16_t>& stereo, int channel, size_t from = 0, size_t to = SIZE_MAX);

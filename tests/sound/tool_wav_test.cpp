@@ -41,9 +41,9 @@ TEST_P(ToolWav, PlaysLikeTheToolConvertsIt)
 {
     const ToolCase& c = GetParam();
     std::string wav = Dir.Path("made.wav"), raw = Dir.Path("ref.raw");
-    ASSERT_TRUE(RunCommand("OUT='" + wav + "'; " + c.Make)) << c.Make;
-    ASSERT_TRUE(RunCommand("sox -V1 -D '" + wav + "' -t raw -e signed-integer -b 16 -c 2 -r 44100 '" + raw + "'"));
-    std::vector<int16_t> ref = SamplesOf(ReadBytes(raw));
+    ASSERT_EQ(0, RunShell("OUT='" + wav + "'; " + c.Make)) << c.Make;
+    ASSERT_EQ(0, RunShell("sox -V1 -D '" + wav + "' -t raw -e signed-integer -b 16 -c 2 -r 44100 '" + raw + "'"));
+    std::vector<int16_t> ref = SamplesOf(ReadFileBytes(raw));
     ASSERT_GT(ref.size(), 2000u);
 
     std::vector<int16_t> out = PlayWhole(wav);
@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundTable, StreamedEspeakFileHoldsLessThanItsHeaderSays)
 {
     std::string wav = Dir.Path("stream.wav");
-    ASSERT_TRUE(RunCommand("espeak-ng --stdout '" + Speech + "' > '" + wav + "'"));
-    std::vector<uint8_t> bytes = ReadBytes(wav);
+    ASSERT_EQ(0, RunShell("espeak-ng --stdout '" + Speech + "' > '" + wav + "'"));
+    std::vector<uint8_t> bytes = ReadFileBytes(wav);
     ASSERT_GT(bytes.size(), 44u);
     uint32_t declared = bytes[40] | bytes[41] << 8 | bytes[42] << 16 | (uint32_t)bytes[43] << 24;
     ASSERT_GT(declared, bytes.size());

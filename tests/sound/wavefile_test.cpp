@@ -87,7 +87,7 @@ TEST(WaveFile, NewObjectIsClosed)
 TEST(WaveFile, OpenFailuresLeaveItClosed)
 {
     ScratchDir dir;
-    WriteBytes(dir.Path("empty.wav"), {});
+    WriteFileBytes(dir.Path("empty.wav"), {});
     WriteWav(dir.Path("good.wav"), WavHeader(), Ramp(100));
     struct Case {
         const char* Name;

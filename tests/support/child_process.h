@@ -15,5 +15,3 @@ struct ChildOutcome {
 ChildOutcome RunInChild(const std::function<int()>& body, int timeoutSeconds = 60);
 // Memory shared between parent and child, zeroed, valid for the rest of the process.
 void* SharedBlock(size_t bytes);
-// A fresh empty folder under the temporary directory.
-std::string MakeTempFolder();

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 #include "fault.h"
 
@@ -52,13 +52,4 @@ void* SharedBlock(size_t bytes)
 {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
-}
-
-std::string MakeTempFolder()
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelmar-test-XXXXXX";
-    if (!mkdtemp(&pattern[0]))
-        return "";
-    return pattern;
 }
