@@ -5,7 +5,7 @@
 #include "fault.h"
 #include "mixer.h"
 #include "sound/sound.h"
-#include "sound_test_support.h"
+#include "tests/sound/sound_test_support.h"
 
 #include <gtest/gtest.h>
 

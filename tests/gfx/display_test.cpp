@@ -7,7 +7,7 @@
 #include "fault.h"
 #include "gfx/display.h"
 #include "headless/headless.h"
-#include "surface_support.h"
+#include "tests/support/surface_support.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "ddraw.h"
 #include "fault.h"
 #include "headless/headless.h"
-#include "surface_support.h"
+#include "tests/support/surface_support.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
