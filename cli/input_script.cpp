@@ -266,7 +266,7 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, S
     return true;
 }
 
-bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error)
+bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error, bool* impliesJoystick)
 {
     error->Line = 0;
     FILE* file = fopen(path, "rb");
@@ -286,7 +286,51 @@ bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptErr
         error->Message = std::string("cannot read the input script ") + path + ": " + strerror(readError);
         return false;
     }
+    if (impliesJoystick)
+        *impliesJoystick = ScriptImpliesJoystick(text);
     return ParseInputScript(text, steps, error);
+}
+
+void FormatScriptLine(const ScriptStep& step, char* text)
+{
+    // A frame, nine keys, two axes and 32 buttons make at most 199 characters.
+    int n = snprintf(text, ScriptLineMax, "%d", (int) step.Frame);
+    for (int i = 0; i < ScriptKeyTotal; i++)
+        if (step.Keys >> i & 1)
+            n += snprintf(text + n, ScriptLineMax - n, " %s", ScriptKeys[i].Name);
+    if (step.StickX != 0)
+        n += snprintf(text + n, ScriptLineMax - n, " JX=%d", (int) step.StickX);
+    if (step.StickY != 0)
+        n += snprintf(text + n, ScriptLineMax - n, " JY=%d", (int) step.StickY);
+    for (int i = 0, first = 1; i < ScriptButtonTotal; i++)
+        if (step.Buttons >> i & 1) {
+            n += snprintf(text + n, ScriptLineMax - n, first ? " JB=%d" : ",%d", i);
+            first = 0;
+        }
+    snprintf(text + n, ScriptLineMax - n, "\n");
+}
+
+// The words of a demo's first line after '#': the program, its version, "demo", then the options it implies.
+static const char DemoWord[] = "demo";
+
+std::string DemoHeaderLine(const char* program, const char* version, bool joystick)
+{
+    return std::string("# ") + program + " " + version + " " + DemoWord + (joystick ? " --joystick" : "") + "\n";
+}
+
+bool ScriptImpliesJoystick(const std::string& text)
+{
+    std::string line = text.substr(0, text.find('\n'));
+    if (line.empty() || line[0] != '#')
+        return false;
+    std::vector<std::string> words;
+    SplitWords(line.substr(1), &words);
+    if (words.size() < 4 || words[2] != DemoWord)
+        return false;
+    for (size_t i = 3; i < words.size(); i++)
+        if (words[i] == "--joystick")
+            return true;
+    return false;
 }
 
 bool ScriptHoldsKey(const ScriptStep& step, int virtualKey)

@@ -1,5 +1,6 @@
 // The process entry of the game: reads the command line, then the program's
 // own entry routine does everything. Without options it is only that.
+#include "demo.h"
 #include "options.h"
 
 #include "win32.h"
@@ -9,8 +10,17 @@
 
 static bool ShowHelp = false;
 static bool ShowVersion = false;
+static std::string RecordPath;
+static std::string PlaybackPath;
+static std::string TracePath;
 
 static const OptionRow Options[] = {
+    {"--record", "FILE", "write the input the game reads, frame by frame, to FILE: a demo\n"
+                         "(an input script, as kelmar-replay --input reads)", &RecordPath, nullptr},
+    {"--playback", "FILE", "play the demo FILE in place of the keyboard and joystick; Esc\n"
+                           "quits and F12 saves the screen as ever; at its end you play on", &PlaybackPath, nullptr},
+    {"--trace", "FILE", "write the game's state after every frame to FILE, as\n"
+                        "kelmar-replay --trace does", &TracePath, nullptr},
     {"--help", nullptr, "print this text", nullptr, &ShowHelp},
     {"--version", nullptr, "print the version", nullptr, &ShowVersion},
 };
@@ -61,11 +71,23 @@ int main(int argc, char** argv)
         printf("kelmar %s\n", ProgramVersion());
         return 0;
     }
+    if ((!PlaybackPath.empty() && !StartPlayback(PlaybackPath, &error))
+        || (!RecordPath.empty() && !StartRecording(RecordPath, &error))
+        || (!TracePath.empty() && !StartTrace(TracePath, &error))) {
+        fprintf(stderr, "kelmar: %s\n", error.c_str());
+        return 2;
+    }
+    AttachDemoTaps();
     // The command line as one string, the way the entry routine receives it (it does not read it).
     std::string commandLine;
     for (int i = 1; i < argc; i++) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
-    return WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWDEFAULT);
+    int status = WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWDEFAULT);
+    if (!FinishDemo(&error)) {
+        fprintf(stderr, "kelmar: %s\n", error.c_str());
+        return 1;
+    }
+    return status;
 }

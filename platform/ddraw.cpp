@@ -7,6 +7,7 @@
 #include "fault.h"
 #include "gdi.h"
 #include "pixel_ops.h"
+#include "taps.h"
 #include "win32.h"
 
 #include <cstdlib>
@@ -463,8 +464,11 @@ DevicePicture SurfacePicture(const IDirectDrawSurface7* surface)
 static void Changed(IDirectDrawSurface7* dest)
 {
     dest->Generation++;
-    if ((dest->Caps & DDSCAPS_PRIMARYSURFACE) && dest->Owner)
+    if ((dest->Caps & DDSCAPS_PRIMARYSURFACE) && dest->Owner) {
         DevicePresent(SurfacePicture(dest));
+        if (CurrentTaps().Present)
+            CurrentTaps().Present();
+    }
 }
 
 HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags)

@@ -4,6 +4,7 @@
 
 #include "device.h"
 #include "fault.h"
+#include "taps.h"
 #include "win32.h"
 
 #include <cstdio>
@@ -109,7 +110,7 @@ HRESULT IDirectInput7A::EnumDevices(DWORD deviceType, LPDIENUMDEVICESCALLBACKA c
     if (FaultFires("dinput.EnumDevices"))
         return DIERR_GENERIC;
     // Only joysticks exist here; every one the layer knows is attached.
-    if (deviceType != 0 && deviceType != DIDEVTYPE_JOYSTICK)
+    if ((deviceType != 0 && deviceType != DIDEVTYPE_JOYSTICK) || CurrentTaps().HideJoysticks)
         return DI_OK;
 
     // The list is taken before the first callback, which may change the devices.
@@ -371,6 +372,16 @@ HRESULT IDirectInputDevice7A::GetDeviceState(DWORD size, LPVOID data)
     }
     for (int i = 0; i < raw.ButtonCount && i < 32; i++)
         state.rgbButtons[i] = raw.Buttons[i] ? 0x80 : 0;
+    if (CurrentTaps().Joystick) {
+        JoystickReading reading = {state.lX, state.lY, 0};
+        for (int i = 0; i < 32; i++)
+            reading.Buttons |= (state.rgbButtons[i] & 0x80) ? 1u << i : 0;
+        CurrentTaps().Joystick(&reading);
+        state.lX = reading.X;
+        state.lY = reading.Y;
+        for (int i = 0; i < 32; i++)
+            state.rgbButtons[i] = (reading.Buttons >> i) & 1 ? 0x80 : 0;
+    }
     memcpy(data, &state, sizeof state);
     return DI_OK;
 }

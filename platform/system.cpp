@@ -4,6 +4,7 @@
 
 #include "codepage.h"
 #include "device.h"
+#include "taps.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -24,7 +25,10 @@ DWORD GetLastError()
 // Only the high bit (down now) is reported; the "pressed since the last call" bit is never set.
 SHORT GetAsyncKeyState(int virtualKey)
 {
-    return DeviceKeyDown(virtualKey) ? (SHORT)0x8000 : 0;
+    bool down = DeviceKeyDown(virtualKey);
+    if (CurrentTaps().Key)
+        down = CurrentTaps().Key(virtualKey, down);
+    return down ? (SHORT)0x8000 : 0;
 }
 
 DWORD GetTickCount()

@@ -7,6 +7,7 @@
 #include "device.h"
 #include "fault.h"
 #include "resource.h"
+#include "taps.h"
 
 #include <deque>
 #include <string>
@@ -311,6 +312,8 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
 {
     if (!msg)
         return FALSE;
+    if (CurrentTaps().Pass)
+        CurrentTaps().Pass();
     DevicePumpEvents();
     bool remove = (removeMsg & PM_REMOVE) != 0;
 

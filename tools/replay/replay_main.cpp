@@ -156,7 +156,8 @@ int main(int argc, char** argv)
     }
     if (!Options.InputPath.empty()) {
         ScriptError scriptError;
-        if (!ReadInputScript(Options.InputPath.c_str(), &Script, &scriptError)) {
+        bool impliesJoystick = false;
+        if (!ReadInputScript(Options.InputPath.c_str(), &Script, &scriptError, &impliesJoystick)) {
             if (scriptError.Line > 0)
                 fprintf(stderr, "kelmar-replay: %s:%d: %s\n", Options.InputPath.c_str(), scriptError.Line,
                         scriptError.Message.c_str());
@@ -164,6 +165,9 @@ int main(int argc, char** argv)
                 fprintf(stderr, "kelmar-replay: %s\n", scriptError.Message.c_str());
             return 2;
         }
+        // A demo the game recorded with a joystick attached says so in its first line.
+        if (impliesJoystick)
+            Options.Joystick = true;
         int32_t line = 0;
         if (!Options.Joystick && ScriptUsesJoystick(Script, &line))
             fprintf(stderr, "kelmar-replay: note: %s:%d holds the joystick, which is only attached with --joystick\n",

@@ -17,6 +17,8 @@ static const char UsageText[] =
     "                  Joystick: JX=<int> JY=<int> (the stick's calibrated axes,\n"
     "                  -512..512 and -384..384, 0 centred) and JB=<i,j,...> (buttons\n"
     "                  held, 0..31). '#' starts a comment. Without it nothing is held.\n"
+    "                  A demo recorded by 'kelmar --record' with a joystick attached\n"
+    "                  opens with '# kelmar VERSION demo --joystick': it implies --joystick.\n"
     "  --trace FILE    write the state after setup (frame 0) and after each frame,\n"
     "                  one JSON object per line; '-' writes to standard output\n"
     "  --shots DIR     write the drawing surface as DIR/frame-000001.bmp and so on\n"
