@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Demos in the real window on the X display in $DISPLAY: plays the game with
+# xdotool (every steering key, each weapon, keys held over many frames, F12, a
+# minimize and restore, Esc) under --record and --trace; replays the demo with
+# kelmar-replay and plays it back with --playback while other keys are held,
+# and checks that both traces are the recording's, byte for byte.
+# Runs in a temporary folder that links the repository's data/; on failure the
+# demo, the traces and the programs' output stay in ARTIFACTS.
+# Usage: demo_window.sh KELMAR REPLAY DATA ARTIFACTS VERSION
+set -u
+kelmar=$(realpath "$1") replay=$(realpath "$2") data=$(realpath "$3") artifacts=$(realpath -m "$4") version=$5
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export SDL_AUDIODRIVER=dummy  # no sound device on these machines
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  xdotool keyup Left Right Up Down ctrl shift space F12 Escape 2>/dev/null
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+  for f in demo.txt live.jsonl replay.jsonl playback.jsonl kelmar.log replay.log playback.log; do
+    [ -e "$work/$f" ] && cp "$work/$f" "$artifacts/"
+  done
+  echo "kept in $artifacts" >&2
+  for f in kelmar.log replay.log playback.log; do
+    [ -s "$work/$f" ] && { echo "--- $f ---" >&2; cat "$work/$f" >&2; }
+  done
+  exit 1
+}
+rm -rf "$artifacts"
+cd "$work" || exit 1
+ln -s "$data" data
+
+# Holds the keys for a while: at 100 frames a second, many frames.
+hold() { xdotool keydown "$@" && sleep 0.4 && xdotool keyup "$@"; }
+
+"$kelmar" --record demo.txt --trace live.jsonl >kelmar.log 2>&1 &
+pid=$!
+window=$(wait_for_game_window "$pid") || fail "no game window"
+sleep 0.3
+hold Left; hold Left ctrl; hold Right shift; hold Up space; hold Down
+xdotool keydown F12
+for _ in $(seq 1 100); do [ -s screen.bmp ] && break; sleep 0.05; done
+xdotool keyup F12
+[ -s screen.bmp ] || fail "F12 wrote no screen.bmp"
+# Without a window manager an unmapped window is minimized; mapped again it must be given the focus.
+xdotool windowunmap "$window"
+sleep 0.5
+xdotool windowmap "$window"
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name '^game$' 2>/dev/null | grep -qx "$window" && break
+  sleep 0.05
+done
+xdotool windowfocus "$window" 2>/dev/null
+sleep 0.3
+hold Right ctrl
+xdotool keydown Escape
+wait_for_game_end "$pid"
+xdotool keyup Escape
+kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "exit status $status after Esc"
+
+[ "$(head -n1 demo.txt)" = "# kelmar $version demo" ] || fail "the demo's first line is '$(head -n1 demo.txt)'"
+for token in LEFT RIGHT UP DOWN CTRL SHIFT SPACE F12; do
+  grep -qw "$token" demo.txt || fail "the demo never holds $token"
+done
+last=$(tail -n1 demo.txt)
+[ "${last##* }" = ESC ] || fail "the demo ends with '$last', not with the frame of Esc"
+frames=${last%% *}
+[ "$(($(wc -l <live.jsonl) - 1))" = "$frames" ] || fail "the trace has $(wc -l <live.jsonl) lines for $frames frames"
+# Keys held over many frames make lines far apart.
+awk 'NR > 1 && prev != "" && $1 - prev >= 10 && held ~ /LEFT|RIGHT/ { long = 1 } NR > 1 { prev = $1; held = $0 }
+     END { exit !long }' demo.txt || fail "no key was held over 10 frames or more"
+echo "recorded $frames frames in $(stat -c %s demo.txt) bytes"
+
+"$replay" --frames "$frames" --input demo.txt --trace replay.jsonl >replay.log 2>&1 || fail "the replay failed"
+cmp live.jsonl replay.jsonl || fail "the replay's trace is not the game's"
+
+# Played back, the keyboard counts for nothing but Esc and F12: these keys change nothing.
+"$kelmar" --playback demo.txt --trace playback.jsonl >playback.log 2>&1 &
+pid=$!
+wait_for_game_window "$pid" >/dev/null || fail "no window for the playback"
+xdotool keydown Left shift
+wait_for_game_end "$pid"
+xdotool keyup Left shift
+kill -0 "$pid" 2>/dev/null && fail "the playback did not end with the demo's Esc"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "exit status $status after the playback"
+cmp live.jsonl playback.jsonl || fail "the playback's trace is not the recording's"
+echo PASS
