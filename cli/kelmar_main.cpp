@@ -3,6 +3,8 @@
 #include "demo.h"
 #include "options.h"
 
+#include "sdl/sdl_window_mode.h"
+
 #include "win32.h"
 
 #include <cstdio>
@@ -13,8 +15,11 @@ static bool ShowVersion = false;
 static std::string RecordPath;
 static std::string PlaybackPath;
 static std::string TracePath;
+static bool UseWindow = false;
 
 static const OptionRow Options[] = {
+    {"--window", nullptr, "play in a resizable window (1024 x 768 at first) instead of\n"
+                          "full screen", nullptr, &UseWindow},
     {"--record", "FILE", "write the input the game reads, frame by frame, to FILE: a demo\n"
                          "(an input script, as kelmar-replay --input reads)", &RecordPath, nullptr},
     {"--playback", "FILE", "play the demo FILE in place of the keyboard and joystick; Esc\n"
@@ -41,6 +46,7 @@ static const char HelpText[] =
     "  F12                    save the screen as screen.bmp in the working folder\n"
     "                         (the folder the game was started from)\n"
     "  Esc                    quit\n"
+    "  Alt+Enter              switch between full screen and a window\n"
     "\n"
     "Options:\n";
 
@@ -78,6 +84,8 @@ int main(int argc, char** argv)
         return 2;
     }
     AttachDemoTaps();
+    if (UseWindow)
+        SdlStartInWindow();
     // The command line as one string, the way the entry routine receives it (it does not read it).
     std::string commandLine;
     for (int i = 1; i < argc; i++) {

@@ -1,12 +1,13 @@
-// The SDL device: one borderless desktop-fullscreen window, its events as
-// messages, the clock and message boxes. The picture reaches the window
-// through sdl_present.cpp.
+// The SDL device: one window, borderless desktop-fullscreen or resizable
+// (Alt+Enter switches), its events as messages, the clock and message boxes.
+// The picture reaches the window through sdl_present.cpp.
 #include "sdl/sdl_device.h"
 
 #include "device.h"
 #include "resource.h"
 #include "sdl/sdl_input.h"
 #include "sdl/sdl_scale.h"
+#include "sdl/sdl_window_mode.h"
 #include "window.h"
 
 #include <cstring>
@@ -20,8 +21,16 @@ static HICON WindowIcon = nullptr;
 static int DisplayWidth = 0;
 static int DisplayHeight = 0;
 static PresentLayout WindowLayout;       // in window coordinates, for the mouse
+static bool StartInWindow = false;       // asked for a window instead of full screen
+static bool FullScreen = true;           // the window covers the screen now
+static int WindowedWidth = 0;            // the window's size when it last was no full screen
+static int WindowedHeight = 0;
 
 SDL_Window* SdlWindow() { return Window; }
+
+void SdlStartInWindow() { StartInWindow = true; }
+
+bool SdlFullScreen() { return Window && FullScreen; }
 
 void SdlWindowToDisplay(int windowX, int windowY, int* displayX, int* displayY)
 {
@@ -80,7 +89,11 @@ bool DeviceSetMode(HWND window, int width, int height, int bpp)
     DisplayWidth = width;
     DisplayHeight = height;
     // Shown only once it has its icon and its way to the screen.
-    Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    FullScreen = !StartInWindow;
+    WindowedWidth = width;
+    WindowedHeight = height;
+    Uint32 flags = SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS
+                                                   : SDL_WINDOW_RESIZABLE);
     // Made for OpenGL at once, so that a renderer need not recreate the window.
     Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                               flags | SDL_WINDOW_OPENGL);
@@ -160,6 +173,33 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
     }
 }
 
+// Alt+Enter: full screen becomes a window of the size it last had, and back. The program is
+// not told: its display and its window stay as they are, only the picture is scaled anew.
+static void SwitchFullScreen()
+{
+    if (!Window) return;
+    if (FullScreen) {
+        SDL_SetWindowFullscreen(Window, 0);
+        SDL_SetWindowBordered(Window, SDL_TRUE);
+        SDL_SetWindowResizable(Window, SDL_TRUE);
+        SDL_SetWindowSize(Window, WindowedWidth, WindowedHeight);
+        SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        SDL_GetWindowSize(Window, &WindowedWidth, &WindowedHeight);
+        SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    FullScreen = !FullScreen;
+    UpdateWindowLayout();
+    SdlWindowChanged(true);
+}
+
+static bool IsAltEnter(const SDL_Event& event)
+{
+    SDL_Scancode key = event.key.keysym.scancode;
+    return event.type == SDL_KEYDOWN && !event.key.repeat && (event.key.keysym.mod & KMOD_ALT)
+           && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER);
+}
+
 void DevicePumpEvents()
 {
     if (!VideoOpen) return;
@@ -173,6 +213,7 @@ void DevicePumpEvents()
             if (Window && event.window.windowID == SDL_GetWindowID(Window))
                 HandleWindowEvent(event.window, &closePosted);
         } else {
+            if (IsAltEnter(event)) SwitchFullScreen();
             SdlTranslateInputEvent(event);
         }
     }

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# --window and Alt+Enter on the X display in $DISPLAY (a screen larger than
+# the display, with a window manager): the window opens at 1024 x 768, shows
+# the display letterboxed at whatever size it is given, and Alt+Enter switches
+# to full screen and back, in both modes. The game sees none of it: a demo
+# recorded across the switches replays headless to the same trace, and F12
+# still saves the 1024 x 768 display. Runs from a folder with an empty data/,
+# so the picture is the display's plain background.
+# Usage: window_mode.sh KELMAR REPLAY CHECKER ARTIFACTS SCREEN_WIDTH SCREEN_HEIGHT
+set -u
+kelmar=$(realpath "$1") replay=$(realpath "$2") checker=$(realpath "$3") artifacts=$(realpath -m "$4")
+screen="$5x$6"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export SDL_AUDIODRIVER=dummy
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+# The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
+background="8 12 8"
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  xdotool keyup Left ctrl F12 Escape 2>/dev/null
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+  cp "$work"/*.png "$work"/*.log "$work"/*.txt "$work"/*.jsonl "$artifacts"/ 2>/dev/null
+  echo "kept in $artifacts" >&2
+  [ -s "$work/kelmar.log" ] && { echo "--- game output ---" >&2; cat "$work/kelmar.log" >&2; }
+  exit 1
+}
+rm -rf "$artifacts"
+cd "$work" || exit 1
+mkdir data
+
+size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
+# Waits until the window has this size (WIDTHxHEIGHT).
+wait_size() {
+  for _ in $(seq 1 100); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
+  fail "$2: the window is $(size), not $1"
+}
+# Checks a picture of the window: the background in a centred 4:3 area, black bars around it.
+check_picture() {
+  local ok=0
+  for _ in $(seq 1 20); do
+    import -window "$window" "$1.png" 2>/dev/null && convert "$1.png" -depth 8 "$1.ppm" \
+      && "$checker" "$1.ppm" $background 4 >"$1.log" 2>&1 && { ok=1; break; }
+    sleep 0.25
+  done
+  [ "$ok" = 1 ] || fail "$1: the window does not show the display letterboxed ($(cat "$1.log"))"
+}
+alt_enter() { xdotool key --clearmodifiers alt+Return; }
+
+"$kelmar" --window --record demo.txt --trace live.jsonl >kelmar.log 2>&1 &
+pid=$!
+window=$(wait_for_game_window "$pid") || fail "no game window"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
+wait_size 1024x768 "--window"
+check_picture window-start
+xdotool windowsize "$window" 1000 500
+wait_size 1000x500 "resized"
+check_picture window-wide
+# Keys held across the switches: the game goes on as if nothing happened.
+xdotool keydown Left ctrl
+alt_enter
+wait_size "$screen" "Alt+Enter in a window"
+check_picture full-screen
+alt_enter
+wait_size 1000x500 "Alt+Enter at full screen"
+xdotool keyup Left ctrl
+rm -f screen.bmp
+xdotool keydown F12
+for _ in $(seq 1 100); do [ "$(stat -c %s screen.bmp 2>/dev/null)" = $((54 + 2048 * 768)) ] && break; sleep 0.05; done
+xdotool keyup F12
+[ "$(stat -c %s screen.bmp 2>/dev/null)" = $((54 + 2048 * 768)) ] || fail "F12 did not save the 1024 x 768 x 16 display"
+xdotool keydown Escape
+wait_for_game_end "$pid"
+xdotool keyup Escape
+kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "exit status $status after Esc"
+last=$(tail -n1 demo.txt)
+"$replay" --frames "${last%% *}" --input demo.txt --trace replay.jsonl >replay.log 2>&1 || fail "the replay failed"
+cmp live.jsonl replay.jsonl || fail "the replay's trace is not the game's: the switches changed what the game saw"
+
+# Started full screen, Alt+Enter gives a window of the display's size.
+"$kelmar" >kelmar.log 2>&1 &
+pid=$!
+window=$(wait_for_game_window "$pid") || fail "no game window"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
+wait_size "$screen" "full screen"
+alt_enter
+wait_size 1024x768 "Alt+Enter at full screen"
+check_picture window-from-full-screen
+xdotool keydown Escape
+wait_for_game_end "$pid"
+xdotool keyup Escape
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "exit status $status after Esc"
+echo PASS
