@@ -6,8 +6,8 @@
 #include "options.h"
 
 #include "tests/support/child_process.h"
-#include "headless.h"
-#include "joystick_script.h"
+#include "headless/headless.h"
+#include "headless/joystick_script.h"
 #include "win32.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ bool LoopStarted = false, FrameInPass = false;
 int FramesDone = 0, MinimizedLeft = 0, NextLive = 0, Passes = 0;
 bool Minimized = false;
 
-void OnPresent(IDirectDrawSurface7*)
+void OnPresent(const DevicePicture&)
 {
     if (LoopStarted && !FrameInPass && !Minimized) {
         FrameInPass = true;
@@ -111,7 +111,6 @@ TEST_P(DemoTest, RecordsWhatTheGameRead)
             return 3;
         Live = run.Steps.data();
         LiveCount = (int) run.Steps.size();
-        ScriptedJoystickOnly();
         if (run.Joystick)
             ScriptedJoystickAttach();
         std::string error;
