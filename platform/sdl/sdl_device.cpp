@@ -195,9 +195,9 @@ static void SwitchFullScreen()
 
 static bool IsAltEnter(const SDL_Event& event)
 {
+    if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_ALT)) return false;
     SDL_Scancode key = event.key.keysym.scancode;
-    return event.type == SDL_KEYDOWN && !event.key.repeat && (event.key.keysym.mod & KMOD_ALT)
-           && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER);
+    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
 
 void DevicePumpEvents()

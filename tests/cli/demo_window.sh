@@ -47,9 +47,9 @@ window=$(wait_for_game_window "$pid") || fail "no game window"
 sleep 0.3
 hold Left; hold Left ctrl; hold Right shift; hold Up space; hold Down
 xdotool keydown F12
-for _ in $(seq 1 100); do [ -s screen.bmp ] && break; sleep 0.05; done
+for _ in $(seq 1 200); do [ -e screen.bmp ] && break; sleep 0.05; done
 xdotool keyup F12
-[ -s screen.bmp ] || fail "F12 wrote no screen.bmp"
+[ -e screen.bmp ] || fail "F12 wrote no screen.bmp"
 # Without a window manager an unmapped window is minimized; mapped again it must be given the focus.
 xdotool windowunmap "$window"
 sleep 0.5

@@ -73,10 +73,19 @@ alt_enter
 wait_size 1000x500 "Alt+Enter at full screen"
 xdotool keyup Left ctrl
 rm -f screen.bmp
+# The game writes the file again in every frame F12 is down: once it is there, let go and let it finish.
 xdotool keydown F12
-for _ in $(seq 1 100); do [ "$(stat -c %s screen.bmp 2>/dev/null)" = $((54 + 2048 * 768)) ] && break; sleep 0.05; done
+for _ in $(seq 1 200); do [ -e screen.bmp ] && break; sleep 0.05; done
 xdotool keyup F12
-[ "$(stat -c %s screen.bmp 2>/dev/null)" = $((54 + 2048 * 768)) ] || fail "F12 did not save the 1024 x 768 x 16 display"
+# Written whole when it has stopped changing.
+saved=""
+for _ in $(seq 1 50); do
+  before=$(stat -c '%s %y' screen.bmp 2>/dev/null)
+  sleep 0.2
+  now=$(stat -c '%s %y' screen.bmp 2>/dev/null)
+  [ "$now" = "$before" ] && { saved=${now%% *}; break; }
+done
+[ "$saved" = $((54 + 2048 * 768)) ] || fail "F12 did not save the 1024 x 768 x 16 display (${saved:-no file that stopped changing})"
 xdotool keydown Escape
 wait_for_game_end "$pid"
 xdotool keyup Escape
