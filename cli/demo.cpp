@@ -195,6 +195,11 @@ bool StartPlayback(const std::string& path, std::string* error)
     return true;
 }
 
+bool PlaybackNeedsJoystick()
+{
+    return Playing && DemoJoystick;
+}
+
 bool StartTrace(const std::string& path, std::string* error)
 {
     TraceFile = fopen(path.c_str(), "wb");

@@ -10,6 +10,8 @@
 bool StartRecording(const std::string& path, std::string* error);
 // Reads the demo to play back; false with the reason (naming the line at fault).
 bool StartPlayback(const std::string& path, std::string* error);
+// Whether the demo to play back was played with a joystick attached.
+bool PlaybackNeedsJoystick();
 // Opens the file for the state trace; false with the reason.
 bool StartTrace(const std::string& path, std::string* error);
 // Sets the platform layer's taps for what was started; nothing when nothing was. Call before WinMain.

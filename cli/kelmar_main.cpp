@@ -3,7 +3,7 @@
 #include "demo.h"
 #include "options.h"
 
-#include "sdl/sdl_window_mode.h"
+#include "sdl/sdl_options.h"
 
 #include "win32.h"
 
@@ -86,6 +86,8 @@ int main(int argc, char** argv)
     AttachDemoTaps();
     if (UseWindow)
         SdlStartInWindow();
+    if (PlaybackNeedsJoystick())
+        SdlStandInJoystick();
     // The command line as one string, the way the entry routine receives it (it does not read it).
     std::string commandLine;
     for (int i = 1; i < argc; i++) {

@@ -7,7 +7,7 @@
 #include "resource.h"
 #include "sdl/sdl_input.h"
 #include "sdl/sdl_scale.h"
-#include "sdl/sdl_window_mode.h"
+#include "sdl/sdl_options.h"
 #include "window.h"
 
 #include <cstring>

@@ -1,5 +1,6 @@
 // The SDL device's joysticks: SDL's joystick API as the device's joystick routines.
 #include "device.h"
+#include "sdl/sdl_options.h"
 
 #include <SDL.h>
 
@@ -9,9 +10,21 @@ struct DeviceJoystick {
     SDL_Joystick* Joystick;
 };
 
+static bool StandInAsked = false;
+
+void SdlStandInJoystick()
+{
+    StandInAsked = true;
+}
+
 bool DeviceStartJoysticks()
 {
-    return SDL_InitSubSystem(SDL_INIT_JOYSTICK) >= 0;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
+        return false;
+    // Two axes and the 32 buttons a read reports; it goes when the subsystem stops.
+    if (StandInAsked && SDL_NumJoysticks() == 0)
+        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
+    return true;
 }
 
 void DeviceStopJoysticks()

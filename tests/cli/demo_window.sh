@@ -99,4 +99,20 @@ status=$?
 pid=""
 [ "$status" = 0 ] || fail "exit status $status after the playback"
 cmp live.jsonl playback.jsonl || fail "the playback's trace is not the recording's"
+
+# A demo played with a joystick: there is none here, so the game plays it back on a stand-in,
+# and kelmar-replay attaches its own as the first line asks.
+printf '# kelmar %s demo --joystick\n1 JX=-400\n60 CTRL JX=300 JY=-200 JB=1\n120 JB=2\n180 ESC\n' "$version" >joystick.txt
+"$kelmar" --playback joystick.txt --trace playback.jsonl >playback.log 2>&1 &
+pid=$!
+wait_for_game_window "$pid" >/dev/null || fail "no window for the joystick demo"
+wait_for_game_end "$pid"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" = 0 ] || fail "exit status $status after the joystick demo"
+"$replay" --frames 180 --input joystick.txt --trace replay.jsonl >replay.log 2>&1 || fail "the joystick replay failed"
+# The stick at -400 of 512 puts the joystick's x at 512 - 400.
+sed -n 11p replay.jsonl | grep -q '"joy":\[112,' || fail "the replay did not read the demo's joystick"
+cmp replay.jsonl playback.jsonl || fail "the joystick demo's playback is not its replay"
 echo PASS

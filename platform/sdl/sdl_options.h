@@ -1,0 +1,13 @@
+// What the game's command line asks of the SDL device. Its window shows the
+// whole display scaled and letterboxed, full screen (the default) or in a
+// resizable window; Alt+Enter switches between the two, and the program sees
+// the same display and window either way.
+#pragma once
+
+// Starts in a window of the display's size instead of full screen; call before the display is set up.
+void SdlStartInWindow();
+// Whether the window covers the screen now.
+bool SdlFullScreen();
+// When the joysticks are started and none is attached, attaches a virtual one that stands in for
+// it (centred, nothing pressed), for a demo played with a joystick to be played back the same.
+void SdlStandInJoystick();
