@@ -91,9 +91,7 @@ static void WriteTrace(int32_t frame)
 {
     if (!TraceFile || !Failure.empty())
         return;
-    TraceLine.clear();
-    AppendTraceLine(&TraceLine, frame);
-    if (fwrite(TraceLine.data(), 1, TraceLine.size(), TraceFile) != TraceLine.size())
+    if (!WriteTraceLine(TraceFile, &TraceLine, frame))
         Fail(TracePath);
 }
 

@@ -180,3 +180,10 @@ void AppendTraceLine(std::string* out, int32_t frame)
     }
     out->append("}\n");
 }
+
+bool WriteTraceLine(FILE* file, std::string* line, int32_t frame)
+{
+    line->clear();
+    AppendTraceLine(line, frame);
+    return fwrite(line->data(), 1, line->size(), file) == line->size();
+}

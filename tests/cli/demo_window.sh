@@ -61,14 +61,8 @@ done
 xdotool windowfocus "$window" 2>/dev/null
 sleep 0.3
 hold Right ctrl
-xdotool keydown Escape
-wait_for_game_end "$pid"
-xdotool keyup Escape
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"
-wait "$pid"
-status=$?
+quit_with_esc "$pid" || fail "the recorded game did not end cleanly with Esc"
 pid=""
-[ "$status" = 0 ] || fail "exit status $status after Esc"
 
 [ "$(head -n1 demo.txt)" = "# kelmar $version demo" ] || fail "the demo's first line is '$(head -n1 demo.txt)'"
 for token in LEFT RIGHT UP DOWN CTRL SHIFT SPACE F12; do
@@ -91,13 +85,9 @@ cmp live.jsonl replay.jsonl || fail "the replay's trace is not the game's"
 pid=$!
 wait_for_game_window "$pid" >/dev/null || fail "no window for the playback"
 xdotool keydown Left shift
-wait_for_game_end "$pid"
-xdotool keyup Left shift
-kill -0 "$pid" 2>/dev/null && fail "the playback did not end with the demo's Esc"
-wait "$pid"
-status=$?
+expect_clean_exit "$pid" || fail "the playback did not end cleanly with the demo's Esc"
 pid=""
-[ "$status" = 0 ] || fail "exit status $status after the playback"
+xdotool keyup Left shift
 cmp live.jsonl playback.jsonl || fail "the playback's trace is not the recording's"
 
 # A demo played with a joystick: there is none here, so the game plays it back on a stand-in,
@@ -106,11 +96,8 @@ printf '# kelmar %s demo --joystick\n1 JX=-400\n60 CTRL JX=300 JY=-200 JB=1\n120
 "$kelmar" --playback joystick.txt --trace playback.jsonl >playback.log 2>&1 &
 pid=$!
 wait_for_game_window "$pid" >/dev/null || fail "no window for the joystick demo"
-wait_for_game_end "$pid"
-wait "$pid"
-status=$?
+expect_clean_exit "$pid" || fail "the joystick demo did not end cleanly"
 pid=""
-[ "$status" = 0 ] || fail "exit status $status after the joystick demo"
 "$replay" --frames 180 --input joystick.txt --trace replay.jsonl >replay.log 2>&1 || fail "the joystick replay failed"
 # The stick at -400 of 512 puts the joystick's x at 512 - 400.
 sed -n 11p replay.jsonl | grep -q '"joy":\[112,' || fail "the replay did not read the demo's joystick"

@@ -86,14 +86,8 @@ for _ in $(seq 1 50); do
   [ "$now" = "$before" ] && { saved=${now%% *}; break; }
 done
 [ "$saved" = $((54 + 2048 * 768)) ] || fail "F12 did not save the 1024 x 768 x 16 display (${saved:-no file that stopped changing})"
-xdotool keydown Escape
-wait_for_game_end "$pid"
-xdotool keyup Escape
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"
-wait "$pid"
-status=$?
+quit_with_esc "$pid" || fail "the game in a window did not end cleanly with Esc"
 pid=""
-[ "$status" = 0 ] || fail "exit status $status after Esc"
 last=$(tail -n1 demo.txt)
 "$replay" --frames "${last%% *}" --input demo.txt --trace replay.jsonl >replay.log 2>&1 || fail "the replay failed"
 cmp live.jsonl replay.jsonl || fail "the replay's trace is not the game's: the switches changed what the game saw"
@@ -107,11 +101,6 @@ wait_size "$screen" "full screen"
 alt_enter
 wait_size 1024x768 "Alt+Enter at full screen"
 check_picture window-from-full-screen
-xdotool keydown Escape
-wait_for_game_end "$pid"
-xdotool keyup Escape
-wait "$pid"
-status=$?
+quit_with_esc "$pid" || fail "the game started full screen did not end cleanly with Esc"
 pid=""
-[ "$status" = 0 ] || fail "exit status $status after Esc"
 echo PASS

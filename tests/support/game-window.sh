@@ -22,3 +22,23 @@ wait_for_game_end() {
   done
   ! kill -0 "$pid" 2>/dev/null
 }
+
+# expect_clean_exit PID: waits for the game (a child of this shell) to end; fails with the
+# reason when it still runs after 30 s or ends with another exit status than 0.
+expect_clean_exit() {
+  local pid=$1 status
+  wait_for_game_end "$pid" || { echo "the game did not end within 30 s" >&2; return 1; }
+  wait "$pid"
+  status=$?
+  [ "$status" = 0 ] || { echo "exit status $status" >&2; return 1; }
+}
+
+# quit_with_esc PID: holds Esc until the game has ended, as expect_clean_exit checks it.
+quit_with_esc() {
+  local status
+  xdotool keydown Escape
+  expect_clean_exit "$1"
+  status=$?
+  xdotool keyup Escape
+  return "$status"
+}

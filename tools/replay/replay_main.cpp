@@ -46,9 +46,7 @@ static void WriteTrace(int32_t frame)
 {
     if (!TraceFile || !RunFailure.empty())
         return;
-    TraceLine.clear();
-    AppendTraceLine(&TraceLine, frame);
-    if (fwrite(TraceLine.data(), 1, TraceLine.size(), TraceFile) != TraceLine.size())
+    if (!WriteTraceLine(TraceFile, &TraceLine, frame))
         Fail("cannot write the trace to " + Options.TracePath + ": " + strerror(errno));
 }
 
