@@ -11,6 +11,7 @@
 #include "gfx/draw.h"
 #include "headless/headless.h"
 #include "input/input.h"
+#include "tests/support/test_display.h"
 #include "tests/support/test_window.h"
 
 void OpenTestDisplay()
@@ -19,10 +20,7 @@ void OpenTestDisplay()
     if (!open) {
         MainWindow = CreateTestWindow(DefWindowProcA, "gametest");
         ASSERT_NE(MainWindow, nullptr);
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
-        ScreenBpp = 16;
-        ASSERT_TRUE(InitDirectDraw(MainWindow, 16));
+        ASSERT_TRUE(OpenTestDisplay(MainWindow, 16));
         open = true;
     }
     Active = 1;

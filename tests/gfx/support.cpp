@@ -2,6 +2,7 @@
 
 #include "app/shell.h"
 #include "gfx/display.h"
+#include "tests/support/test_display.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
@@ -27,37 +28,7 @@ static HWND Window()
 
 bool OpenDisplay(int bpp)
 {
-    ScreenWidth = 1024;
-    ScreenHeight = 768;
-    ScreenBpp = (uint16_t)bpp;
-    char previous[4096];
-    if (!getcwd(previous, sizeof previous)) {
-        ADD_FAILURE() << "no working directory";
-        return false;
-    }
-    if (bpp == 8) {
-        // The display reads data/palette.bmp from the working directory at 8 bits.
-        std::string folder = TempFolder();
-        if (!Shell("mkdir -p '" + folder + "/data' && convert -size 1x256 gradient:'#000000'-'#FFFFFF' "
-                   "-type Palette -compress none BMP3:'" + folder + "/data/palette.bmp'") ||
-            chdir(folder.c_str()) != 0)
-            return false;
-    }
-    bool ok = InitDirectDraw(Window(), bpp);
-    if (bpp == 8 && chdir(previous) != 0)
-        ADD_FAILURE() << "cannot return to " << previous;
-    if (!ok) {
-        ADD_FAILURE() << "InitDirectDraw(" << bpp << ") failed";
-        return false;
-    }
-    if (bpp == 8) {
-        // A known palette: entry i is gray level i, but magenta at the color key's index.
-        for (int i = 0; i < 256; i++)
-            PaletteEntries[i] = i == 254 ? PALETTEENTRY{255, 0, 255, 0} : PALETTEENTRY{(BYTE)i, (BYTE)i, (BYTE)i, 0};
-        memcpy(DisplayPalette->Entries, PaletteEntries, sizeof PaletteEntries);
-    }
-    Active = 1;
-    return true;
+    return OpenTestDisplay(Window(), bpp);
 }
 
 void CloseDisplay()
