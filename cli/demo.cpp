@@ -200,7 +200,7 @@ bool PlaybackNeedsJoystick()
 
 bool StartTrace(const std::string& path, std::string* error)
 {
-    TraceFile = fopen(path.c_str(), "wb");
+    TraceFile = path == "-" ? stdout : fopen(path.c_str(), "wb");
     if (!TraceFile) {
         *error = "cannot create the trace file " + path + ": " + strerror(errno);
         return false;
@@ -232,7 +232,8 @@ static bool CloseFile(FILE** file, const std::string& path)
     bool ok = fflush(*file) == 0 && !ferror(*file);
     if (!ok)
         Fail(path);
-    ok = fclose(*file) == 0 && ok;
+    if (*file != stdout)
+        ok = fclose(*file) == 0 && ok;
     if (!ok)
         Fail(path);
     *file = nullptr;

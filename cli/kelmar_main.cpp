@@ -24,8 +24,8 @@ static const OptionRow Options[] = {
                          "(an input script, as kelmar-replay --input reads)", &RecordPath, nullptr},
     {"--playback", "FILE", "play the demo FILE in place of the keyboard and joystick; Esc\n"
                            "quits and F12 saves the screen as ever; at its end you play on", &PlaybackPath, nullptr},
-    {"--trace", "FILE", "write the game's state after every frame to FILE, as\n"
-                        "kelmar-replay --trace does", &TracePath, nullptr},
+    {"--trace", "FILE", "write the game's state after every frame to FILE ('-': standard\n"
+                        "output), as kelmar-replay --trace does", &TracePath, nullptr},
     {"--help", nullptr, "print this text", nullptr, &ShowHelp},
     {"--version", nullptr, "print the version", nullptr, &ShowVersion},
 };
@@ -84,8 +84,7 @@ int main(int argc, char** argv)
         return 2;
     }
     AttachDemoTaps();
-    if (UseWindow)
-        SdlStartInWindow();
+    SdlStartInWindow(UseWindow);
     if (PlaybackNeedsJoystick())
         SdlStandInJoystick();
     // The command line as one string, the way the entry routine receives it (it does not read it).

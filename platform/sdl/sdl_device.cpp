@@ -28,7 +28,7 @@ static int WindowedHeight = 0;
 
 SDL_Window* SdlWindow() { return Window; }
 
-void SdlStartInWindow() { StartInWindow = true; }
+void SdlStartInWindow(bool inWindow) { StartInWindow = inWindow; }
 
 bool SdlFullScreen() { return Window && FullScreen; }
 

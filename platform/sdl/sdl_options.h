@@ -4,8 +4,9 @@
 // the same display and window either way.
 #pragma once
 
-// Starts in a window of the display's size instead of full screen; call before the display is set up.
-void SdlStartInWindow();
+// Whether the display opens in a window of its size instead of full screen (the default);
+// takes effect when the display is set up.
+void SdlStartInWindow(bool inWindow);
 // Whether the window covers the screen now.
 bool SdlFullScreen();
 // When the joysticks are started and none is attached, attaches a virtual one that stands in for

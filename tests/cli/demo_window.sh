@@ -81,7 +81,8 @@ echo "recorded $frames frames in $(stat -c %s demo.txt) bytes"
 cmp live.jsonl replay.jsonl || fail "the replay's trace is not the game's"
 
 # Played back, the keyboard counts for nothing but Esc and F12: these keys change nothing.
-"$kelmar" --playback demo.txt --trace playback.jsonl >playback.log 2>&1 &
+# The trace goes to standard output this time.
+"$kelmar" --playback demo.txt --trace - >playback.jsonl 2>playback.log &
 pid=$!
 wait_for_game_window "$pid" >/dev/null || fail "no window for the playback"
 xdotool keydown Left shift

@@ -101,6 +101,9 @@ wait_size "$screen" "full screen"
 alt_enter
 wait_size 1024x768 "Alt+Enter at full screen"
 check_picture window-from-full-screen
+xdotool windowsize "$window" 800 700
+wait_size 800x700 "resizing the window Alt+Enter made"
+check_picture window-tall
 quit_with_esc "$pid" || fail "the game started full screen did not end cleanly with Esc"
 pid=""
 echo PASS

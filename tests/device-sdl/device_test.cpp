@@ -4,6 +4,7 @@
 #include "ddraw.h"
 #include "device.h"
 #include "sdl/sdl_device.h"
+#include "sdl/sdl_options.h"
 #include "sdl/sdl_scale.h"
 #include "win32.h"
 #include "tests/support/test_window.h"
@@ -345,4 +346,54 @@ TEST_F(DummyDevice, EventsOfOtherWindowsAreNotOurs)
     DevicePumpEvents();
     EXPECT_TRUE(ActivationsReceived().empty());
     SDL_DestroyWindow(other);
+}
+
+static void PushAltEnter()
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SDL_GetWindowID(SdlWindow());
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&event);
+}
+
+// Alt+Enter switches the window between full screen and a resizable window, in both
+// directions and from either start; the program is told nothing of it.
+TEST_F(DummyDevice, AltEnterSwitchesFullScreenAndWindowUnseen)
+{
+    for (bool inWindow : {false, true}) {
+        SCOPED_TRACE(inWindow ? "started in a window" : "started full screen");
+        ShowWindow(Window, SW_SHOWNORMAL);
+        SdlStartInWindow(inWindow);
+        ASSERT_TRUE(DeviceSetMode(Window, 1024, 768, 16));
+        SdlStartInWindow(false);
+        DevicePumpEvents();
+        Received.clear();
+        for (int press = 0; press < 3; press++) {
+            bool full = (press % 2 == 0) == !inWindow;
+            Uint32 flags = SDL_GetWindowFlags(SdlWindow());
+            EXPECT_EQ(SdlFullScreen(), full) << press;
+            EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, full) << press;
+            // The dummy driver keeps no resizable flag set later (the X11 test resizes such a window).
+            if (inWindow && press == 0) {
+                EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+            }
+            if (!full) {
+                int w, h;
+                SDL_GetWindowSize(SdlWindow(), &w, &h);
+                EXPECT_EQ(w, 1024);
+                EXPECT_EQ(h, 768);
+            }
+            PushAltEnter();
+            DevicePumpEvents();
+        }
+        EXPECT_TRUE(ActivationsReceived().empty());
+        for (const MSG& m : Received)
+            EXPECT_TRUE(m.message == WM_SYSKEYDOWN || m.message == WM_KEYDOWN) << std::hex << m.message;
+        DeviceCloseDisplay();
+        ASSERT_TRUE(DeviceOpenDisplay());
+    }
 }
