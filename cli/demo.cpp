@@ -31,7 +31,7 @@ static bool LineWritten = false;
 
 static std::vector<ScriptStep> Demo;
 static bool Playing = false;
-static bool DemoJoystick = false;       // the demo was recorded with a joystick attached
+static DemoHeader DemoFirstLine;        // what the demo's first line says
 static size_t DemoNext = 0;
 static ScriptStep DemoHeld = {};        // what the demo holds in this pass
 static bool DemoOver = false;           // past the demo's last line: the player's own input
@@ -102,7 +102,7 @@ static void OnPass()
         if (RecordFile)
             WriteHeader();
         WriteTrace(0);
-        if (Playing && DemoJoystick && !JoystickPresent)
+        if (Playing && DemoFirstLine.Joystick && !JoystickPresent)
             fprintf(stderr, "kelmar: note: the demo was played with a joystick and none is attached, "
                             "so it plays differently\n");
     } else if (FrameInPass) {
@@ -184,18 +184,26 @@ bool StartRecording(const std::string& path, std::string* error)
 bool StartPlayback(const std::string& path, std::string* error)
 {
     ScriptError scriptError;
-    if (!ReadInputScript(path.c_str(), &Demo, &scriptError, &DemoJoystick)) {
+    if (!ReadInputScript(path.c_str(), &Demo, &scriptError, &DemoFirstLine)) {
         *error = scriptError.Line > 0 ? path + ":" + std::to_string(scriptError.Line) + ": " + scriptError.Message
                                       : scriptError.Message;
         return false;
     }
+    // Another version may play the same input differently; a hand-written script has no first line.
+    if (!DemoFirstLine.Program.empty() && DemoFirstLine.Version != ProgramVersion())
+        fprintf(stderr, "kelmar: note: %s was recorded by %s %s, this is %s\n", path.c_str(),
+                DemoFirstLine.Program.c_str(), DemoFirstLine.Version.c_str(), ProgramVersion());
+    int32_t line = 0;
+    if (!DemoFirstLine.Joystick && ScriptUsesJoystick(Demo, &line))
+        fprintf(stderr, "kelmar: note: %s:%d holds the joystick, but its first line does not say "
+                        "--joystick, so it is played without one\n", path.c_str(), line);
     Playing = true;
     return true;
 }
 
 bool PlaybackNeedsJoystick()
 {
-    return Playing && DemoJoystick;
+    return Playing && DemoFirstLine.Joystick;
 }
 
 bool StartTrace(const std::string& path, std::string* error)
@@ -221,7 +229,7 @@ void AttachDemoTaps()
     taps.Key = OnKey;
     taps.Joystick = OnJoystick;
     // Played back, the game has a joystick exactly when the demo's had one.
-    taps.HideJoysticks = Playing && !DemoJoystick;
+    taps.HideJoysticks = Playing && !DemoFirstLine.Joystick;
     SetProgramTaps(&taps);
 }
 

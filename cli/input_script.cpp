@@ -266,7 +266,7 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, S
     return true;
 }
 
-bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error, bool* impliesJoystick)
+bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error, DemoHeader* header)
 {
     error->Line = 0;
     FILE* file = fopen(path, "rb");
@@ -286,8 +286,8 @@ bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptErr
         error->Message = std::string("cannot read the input script ") + path + ": " + strerror(readError);
         return false;
     }
-    if (impliesJoystick)
-        *impliesJoystick = ScriptImpliesJoystick(text);
+    if (header)
+        ReadDemoHeader(text, header);
     return ParseInputScript(text, steps, error);
 }
 
@@ -318,19 +318,23 @@ std::string DemoHeaderLine(const char* program, const char* version, bool joysti
     return std::string("# ") + program + " " + version + " " + DemoWord + (joystick ? " --joystick" : "") + "\n";
 }
 
-bool ScriptImpliesJoystick(const std::string& text)
+void ReadDemoHeader(const std::string& text, DemoHeader* header)
 {
+    *header = DemoHeader();
     std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     if (line.empty() || line[0] != '#')
-        return false;
+        return;
     std::vector<std::string> words;
     SplitWords(line.substr(1), &words);
-    if (words.size() < 4 || words[2] != DemoWord)
-        return false;
+    if (words.size() < 3 || words[2] != DemoWord)
+        return;
+    header->Program = words[0];
+    header->Version = words[1];
     for (size_t i = 3; i < words.size(); i++)
         if (words[i] == "--joystick")
-            return true;
-    return false;
+            header->Joystick = true;
 }
 
 bool ScriptHoldsKey(const ScriptStep& step, int virtualKey)

@@ -31,10 +31,17 @@ int ScriptKeyCode(int index);
 
 // Checks and reads a whole script; false with the first faulty line in error.
 bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, ScriptError* error);
-// Reads a script file; false with error.Line 0 when the file cannot be read. With impliesJoystick,
-// also says whether the file opens with the first line of a demo recorded with a joystick.
+// What the first line of a recorded demo says.
+struct DemoHeader {
+    std::string Program;    // the program that recorded it, empty when the script is no demo
+    std::string Version;    // its version
+    bool Joystick;          // a joystick was attached: a replay attaches one (--joystick)
+};
+
+// Reads a script file; false with error.Line 0 when the file cannot be read. With header, also
+// reads what the first line says when it is a demo's.
 bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error,
-                     bool* impliesJoystick = nullptr);
+                     DemoHeader* header = nullptr);
 // Longest line FormatScriptLine writes, its newline and terminating zero included.
 const int ScriptLineMax = 256;
 // Writes the line "FRAME TOKEN...\n" that holds what step holds from step.Frame on, into text
@@ -43,8 +50,8 @@ void FormatScriptLine(const ScriptStep& step, char* text);
 // The first line of a recorded demo, with its newline: the recording program and version, and
 // "--joystick" when the game had a joystick, so that a replay must attach one.
 std::string DemoHeaderLine(const char* program, const char* version, bool joystick);
-// Whether the script's first line is a demo's first line that names --joystick.
-bool ScriptImpliesJoystick(const std::string& text);
+// Reads a demo's first line from the start of a script's text; Program stays empty when it is none.
+void ReadDemoHeader(const std::string& text, DemoHeader* header);
 // Whether the step holds the key with this virtual-key code.
 bool ScriptHoldsKey(const ScriptStep& step, int virtualKey);
 // Whether any step holds a stick position or a button.

@@ -129,9 +129,11 @@ TEST_P(DemoTest, RecordsWhatTheGameRead)
     // What was recorded reads back as a script, and a joystick demo says so.
     std::vector<ScriptStep> steps;
     ScriptError error;
-    bool joystick = false;
-    EXPECT_TRUE(ReadInputScript(demo.c_str(), &steps, &error, &joystick)) << error.Message;
-    EXPECT_EQ(joystick, std::string(run.Header) == " --joystick");
+    DemoHeader header;
+    EXPECT_TRUE(ReadInputScript(demo.c_str(), &steps, &error, &header)) << error.Message;
+    EXPECT_EQ(header.Program, "kelmar");
+    EXPECT_EQ(header.Version, ProgramVersion());
+    EXPECT_EQ(header.Joystick, std::string(run.Header) == " --joystick");
     unlink(demo.c_str());
     unlink(played.c_str());
     rmdir(folder);
@@ -176,5 +178,33 @@ const DemoRun DemoRuns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Runs, DemoTest, ::testing::ValuesIn(DemoRuns),
                          [](const ::testing::TestParamInfo<DemoRun>& info) { return std::string(info.param.Name); });
+
+// Only a demo's own first line says what the demo needs.
+TEST(DemoHeaderLine, IsReadFromTheFirstLineOnly)
+{
+    struct Case {
+        const char* Text;
+        const char* Program;
+        bool Joystick;
+    };
+    const Case cases[] = {
+        {"# kelmar 1.0.0 demo --joystick\n1 JX=5\n", "kelmar", true},
+        {"# kelmar 1.0.0 demo\r\n1 LEFT\n", "kelmar", false},
+        {"#kelmar 2.1 demo --joystick", "kelmar", true},
+        {"# try this with --joystick\n1 JX=5\n", "", false},
+        {"1 LEFT\n# kelmar 1.0.0 demo --joystick\n", "", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        DemoHeader header;
+        ReadDemoHeader(c.Text, &header);
+        EXPECT_EQ(header.Program, c.Program) << c.Text;
+        EXPECT_EQ(header.Joystick, c.Joystick) << c.Text;
+    }
+    DemoHeader header;
+    ReadDemoHeader(DemoHeaderLine("kelmar", "1.2.3", true), &header);
+    EXPECT_EQ(header.Version, "1.2.3");
+    EXPECT_TRUE(header.Joystick);
+}
 
 }  // namespace

@@ -154,8 +154,8 @@ int main(int argc, char** argv)
     }
     if (!Options.InputPath.empty()) {
         ScriptError scriptError;
-        bool impliesJoystick = false;
-        if (!ReadInputScript(Options.InputPath.c_str(), &Script, &scriptError, &impliesJoystick)) {
+        DemoHeader demo;
+        if (!ReadInputScript(Options.InputPath.c_str(), &Script, &scriptError, &demo)) {
             if (scriptError.Line > 0)
                 fprintf(stderr, "kelmar-replay: %s:%d: %s\n", Options.InputPath.c_str(), scriptError.Line,
                         scriptError.Message.c_str());
@@ -164,7 +164,7 @@ int main(int argc, char** argv)
             return 2;
         }
         // A demo the game recorded with a joystick attached says so in its first line.
-        if (impliesJoystick)
+        if (demo.Joystick)
             Options.Joystick = true;
         int32_t line = 0;
         if (!Options.Joystick && ScriptUsesJoystick(Script, &line))
