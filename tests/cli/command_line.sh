@@ -16,7 +16,7 @@ trap 'rm -f "$out" "$err"' EXIT
 [ "$status" = 0 ] || fail "kelmar --help: exit status $status"
 [ -s "$err" ] && fail "kelmar --help wrote to standard error: $(cat "$err")"
 head -n1 "$out" | grep -q '^Usage: kelmar ' || fail "kelmar --help does not start with its usage line"
-for word in --help --version Ctrl Shift Space F12 Esc \
+for word in --help --version --window --record --playback --trace Ctrl Shift Space F12 Esc Alt+Enter \
             screen.bmp 'working folder'; do
   grep -qF -- "$word" "$out" || fail "kelmar --help does not mention $word"
 done
@@ -38,6 +38,28 @@ for args in "--fullscreen" "-x" "demo.txt" "--record" "--window=1"; do
 done
 "$kelmar" --fullscreen 2>"$err"
 grep -qx "kelmar: unknown option '--fullscreen'" "$err" || fail "unknown option message: $(head -n1 "$err")"
+
+# Files: a demo that cannot be read or made is refused before the game starts (exit status 2,
+# the line at fault named); a demo that cannot be written as the game goes ends with status 1.
+work=$(mktemp -d)
+trap 'rm -f "$out" "$err"; rm -rf "$work"' EXIT
+printf '1 LEFT\n2 JUMP\n' >"$work/bad.txt"
+check_refused() {
+  local message=$1
+  shift
+  "$kelmar" "$@" >"$out" 2>"$err"; status=$?
+  [ "$status" = 2 ] || fail "kelmar $*: exit status $status, not 2"
+  grep -qF -- "$message" "$err" || fail "kelmar $*: no '$message' in: $(cat "$err")"
+}
+check_refused "kelmar: cannot read the input script $work/missing.txt" --playback "$work/missing.txt"
+check_refused "kelmar: $work/bad.txt:2: unknown token 'JUMP'" --playback "$work/bad.txt"
+check_refused "kelmar: cannot create the demo $work/none/demo.txt" --record "$work/none/demo.txt"
+check_refused "kelmar: cannot create the trace file $work/none/t.jsonl" --trace "$work/none/t.jsonl"
+# With no display the game reports its fatal step and ends at once; the demo's first line still fails.
+SDL_AUDIODRIVER=dummy "$kelmar" --record /dev/full >"$out" 2>"$err"; status=$?
+[ "$status" = 1 ] || fail "kelmar --record /dev/full: exit status $status, not 1"
+[ "$(tail -n1 "$err")" = "kelmar: cannot write /dev/full: No space left on device" ] \
+  || fail "kelmar --record /dev/full: $(tail -n1 "$err")"
 
 [ "$failed" = 0 ] && echo PASS
 exit "$failed"
