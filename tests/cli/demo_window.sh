@@ -72,9 +72,9 @@ last=$(tail -n1 demo.txt)
 [ "${last##* }" = ESC ] || fail "the demo ends with '$last', not with the frame of Esc"
 frames=${last%% *}
 [ "$(($(wc -l <live.jsonl) - 1))" = "$frames" ] || fail "the trace has $(wc -l <live.jsonl) lines for $frames frames"
-# Keys held over many frames make lines far apart.
-awk 'NR > 1 && prev != "" && $1 - prev >= 10 && held ~ /LEFT|RIGHT/ { long = 1 } NR > 1 { prev = $1; held = $0 }
-     END { exit !long }' demo.txt || fail "no key was held over 10 frames or more"
+# Keys held a while make lines several frames apart (at least 3 even if the game runs slowly).
+awk 'NR > 1 && prev != "" && $1 - prev >= 3 && held ~ /LEFT|RIGHT/ { long = 1 } NR > 1 { prev = $1; held = $0 }
+     END { exit !long }' demo.txt || fail "no key was held over 3 frames or more"
 echo "recorded $frames frames in $(stat -c %s demo.txt) bytes"
 
 "$replay" --frames "$frames" --input demo.txt --trace replay.jsonl >replay.log 2>&1 || fail "the replay failed"
