@@ -16,19 +16,26 @@ static const OptionRow* FindRow(const OptionRow* rows, int count, const std::str
     return nullptr;
 }
 
+bool SplitOptionValue(const std::string& arg, std::string* name, std::string* value)
+{
+    size_t equals = arg.find('=');
+    if (arg.compare(0, 2, "--") != 0 || equals == std::string::npos) {
+        *name = arg;
+        value->clear();
+        return false;
+    }
+    *name = arg.substr(0, equals);
+    *value = arg.substr(equals + 1);
+    return true;
+}
+
 bool ParseOptions(const OptionRow* rows, int count, int argc, char** argv, std::string* error)
 {
     std::vector<bool> seen(count, false);
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        std::string name = arg, value;
-        bool inlineValue = false;
-        size_t equals = arg.find('=');
-        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            inlineValue = true;
-        }
+        std::string name, value;
+        bool inlineValue = SplitOptionValue(arg, &name, &value);
         const OptionRow* row = FindRow(rows, count, name);
         if (!row) {
             if (arg.size() > 1 && arg[0] == '-')

@@ -15,6 +15,8 @@ struct OptionRow {
 // Reads argv[1..] into the rows' variables; false with a one-line reason in error
 // (an unknown option, a missing value, an option given twice, a stray argument).
 bool ParseOptions(const OptionRow* rows, int count, int argc, char** argv, std::string* error);
+// Splits "--name=value" into its name and value (true); anything else is all name (false).
+bool SplitOptionValue(const std::string& arg, std::string* name, std::string* value);
 // Appends "Usage: PROGRAM [--name VALUE]..." for every row, wrapped before 80 columns, with its newline.
 void AppendUsageLine(std::string* out, const char* program, const OptionRow* rows, int count);
 // Appends the option list of the usage text, one row a line with the texts aligned.

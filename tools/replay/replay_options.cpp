@@ -1,5 +1,7 @@
 #include "replay_options.h"
 
+#include "options.h"
+
 #include <cstring>
 
 static const char UsageText[] =
@@ -71,14 +73,8 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
             options->Joystick = true;
             continue;
         }
-        std::string name = arg, value;
-        bool inlineValue = false;
-        size_t equals = arg.find('=');
-        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            inlineValue = true;
-        }
+        std::string name, value;
+        bool inlineValue = SplitOptionValue(arg, &name, &value);
         bool* seen = nullptr;
         if (name == "--frames")
             seen = &haveFrames;
