@@ -1,16 +1,16 @@
-// Fonts and text output: CreateFontA matches its face through fontconfig,
+// Fonts and text output: CreateFontA matches its face (font_match.h),
 // FreeType renders the glyphs, TextOutA paints Windows-1251 text into a surface.
 // Realized fonts and their rendered glyphs stay cached, as GDI keeps them, so a
 // font created and deleted around every call costs a lookup after its first use.
 #include "gdi_dc.h"
 
 #include "codepage.h"
+#include "font_match.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SYNTHESIS_H
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -57,7 +57,6 @@ std::vector<Font*> Fonts;
 uint64_t UseClock = 0;
 FT_Library Library = nullptr;
 bool LibraryTried = false;
-bool FontconfigReady = false;
 Font* Stock = nullptr;
 
 bool EndsWithCyr(const char* name, size_t* stem)
@@ -80,16 +79,13 @@ void InitLibraries()
     LibraryTried = true;
     if (FT_Init_FreeType(&Library) != 0)
         Library = nullptr;
-    FontconfigReady = FcInit() == FcTrue;
 }
 
-// The font file fontconfig picks for the face. A face name ending in " Cyr" is
-// the base face with the Cyrillic character set (as Windows names them):
-// fontconfig knows the base face's metric-compatible replacements, not the Cyr name.
+// The font file for the face. A face name ending in " Cyr" is the base face
+// with the Cyrillic character set (as Windows names them): the font matchers
+// know the base face's metric-compatible replacements, not the Cyr name.
 bool MatchFace(const Font& font, std::vector<char>* file, int* index, int* weight)
 {
-    if (!FontconfigReady)
-        return false;
     char family[32];
     strncpy(family, font.FaceName, sizeof family - 1);
     family[sizeof family - 1] = 0;
@@ -101,45 +97,7 @@ bool MatchFace(const Font& font, std::vector<char>* file, int* index, int* weigh
     }
     if (!family[0] || strcmp(family, "System") == 0)
         strcpy(family, "sans-serif");
-
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
-        return false;
-    FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)family);
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.Weight > 0 ? font.Weight : FW_NORMAL));
-    FcPatternAddInteger(pattern, FC_SLANT, font.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    if (cyrillic) {
-        FcCharSet* letters = FcCharSetCreate();
-        for (FcChar32 c = 0x0410; c <= 0x044F; c++)
-            FcCharSetAddChar(letters, c);
-        FcPatternAddCharSet(pattern, FC_CHARSET, letters);
-        FcCharSetDestroy(letters);
-        FcLangSet* langs = FcLangSetCreate();
-        FcLangSetAdd(langs, (const FcChar8*)"ru");
-        FcPatternAddLangSet(pattern, FC_LANG, langs);
-        FcLangSetDestroy(langs);
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    FcChar8* path = nullptr;
-    bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
-    if (ok) {
-        size_t n = strlen((const char*)path);
-        file->assign((const char*)path, (const char*)path + n + 1);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
-            *index = 0;
-        int fcWeight;
-        *weight = FcPatternGetInteger(match, FC_WEIGHT, 0, &fcWeight) == FcResultMatch
-                      ? FcWeightToOpenType(fcWeight) : FW_NORMAL;
-    }
-    FcPatternDestroy(match);
-    return ok;
+    return MatchFontFile(family, font.Weight > 0 ? font.Weight : FW_NORMAL, font.Italic, cyrillic, file, index, weight);
 }
 
 // Sets the font's size and cell. A positive height is the cell height (the face's
