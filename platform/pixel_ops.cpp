@@ -140,8 +140,10 @@ PIXEL_INLINE void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes)
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
 // Spans at least this long are filled by the processor's string store.
 const size_t LongFillBytes = 4096;
+#endif
 
 // Fills `bytes` bytes with a repeating 32-bit pattern (the pixel value spread over 4 bytes).
 PIXEL_INLINE void FillBytes(uint8_t* d, size_t bytes, uint32_t pattern)

@@ -1,0 +1,231 @@
+// The browser device: the display on the page's canvas (the picture put there
+// whole, scaled and letterboxed by the page's style sheet), the page's events
+// as window messages, the page's clock, message boxes as an overlay on the page.
+// The program keeps its own loop: the pump gives the browser its turn through
+// ASYNCIFY, so input, drawing and sound happen while the program waits there.
+#include "device.h"
+
+#include "ddraw.h"
+#include "resource.h"
+#include "web_audio.h"
+#include "web_input.h"
+
+#include <emscripten.h>
+
+#include <vector>
+
+static bool DisplayOpen = false;
+static int DisplayWidth = 0;
+static int DisplayHeight = 0;
+static std::vector<uint32_t> Picture;   // the canvas's pixels, RGBA bytes
+static uint32_t Rgb565ToRgba[65536];
+static uint32_t PaletteToRgba[256];
+static bool InputStarted = false;
+
+// Hands control to the browser and comes back as soon as it has run what is
+// pending. A message posted to ourselves is not throttled the way a chain of
+// zero-delay timeouts is (those wait 4 ms each after a few in a row), so the
+// program keeps its 100 frames a second.
+EM_JS(void, WebYield, (), {
+    Asyncify.handleSleep(function(wakeUp) {
+        if (!Module.kelmarYield) {
+            var channel = new MessageChannel();
+            Module.kelmarYield = { channel: channel, wake: null };
+            channel.port1.onmessage = function() {
+                var wake = Module.kelmarYield.wake;
+                Module.kelmarYield.wake = null;
+                if (wake) wake();
+            };
+        }
+        Module.kelmarYield.wake = wakeUp;
+        Module.kelmarYield.channel.port2.postMessage(0);
+    });
+});
+
+EM_JS(int, WebHasCanvas, (), {
+    return typeof document !== 'undefined' && !!document.getElementById('canvas');
+});
+
+EM_JS(void, WebSetCanvasSize, (int width, int height), {
+    var canvas = document.getElementById('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    Module.kelmarCanvas = { context: canvas.getContext('2d', { alpha: false }), image: null };
+});
+
+// The picture lies in the program's memory: the image wraps it without a copy,
+// and is made again only when that memory has grown (and so moved).
+EM_JS(void, WebPutPicture, (const uint32_t* rgba, int width, int height), {
+    var view = Module.kelmarCanvas;
+    if (!view.image || view.image.data.buffer !== HEAPU8.buffer || view.pointer !== rgba) {
+        view.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        view.pointer = rgba;
+    }
+    view.context.putImageData(view.image, 0, 0);
+});
+
+EM_JS(void, WebCanvasStyle, (int visible, int cursor), {
+    var canvas = document.getElementById('canvas');
+    if (!canvas) return;
+    canvas.style.visibility = visible ? 'visible' : 'hidden';
+    canvas.style.cursor = cursor ? 'default' : 'none';
+});
+
+EM_JS(void, WebSetPageIcon, (const uint32_t* rgba, int width, int height), {
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    var context = canvas.getContext('2d');
+    var image = context.createImageData(width, height);
+    image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    context.putImageData(image, 0, 0);
+    var link = document.querySelector('link[rel="icon"]') || document.createElement('link');
+    link.rel = 'icon';
+    link.href = canvas.toDataURL('image/png');
+    document.head.appendChild(link);
+});
+
+// The box stays on the page, over the game, until its button is pressed; the
+// program goes on meanwhile (a page cannot hold its script while a person reads).
+EM_JS(void, WebShowMessage, (const char* text, const char* caption), {
+    var body = UTF8ToString(text), title = UTF8ToString(caption);
+    console.error(title + ': ' + body);
+    if (typeof document === 'undefined') return;
+    var box = document.getElementById('message');
+    if (!box) return;
+    document.getElementById('message-caption').textContent = title;
+    document.getElementById('message-text').textContent = body;
+    box.hidden = false;
+});
+
+static bool WindowVisible = false;
+static bool CursorVisible = true;
+
+bool DeviceOpenDisplay()
+{
+    if (!WebHasCanvas())
+        return false;
+    DisplayOpen = true;
+    return true;
+}
+
+bool DeviceSetMode(HWND, int width, int height, int bpp)
+{
+    if (!DisplayOpen || width <= 0 || height <= 0 || (bpp != 8 && bpp != 16 && bpp != 32))
+        return false;
+    DisplayWidth = width;
+    DisplayHeight = height;
+    Picture.assign((size_t)width * height, 0xFF000000u);
+    // 5-6-5 widened by repeating each channel's high bits, as the text blending reads it back.
+    for (uint32_t v = 0; v < 65536; v++) {
+        uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+        r = (r << 3) | (r >> 2);
+        g = (g << 2) | (g >> 4);
+        b = (b << 3) | (b >> 2);
+        Rgb565ToRgba[v] = 0xFF000000u | b << 16 | g << 8 | r;
+    }
+    WebSetCanvasSize(width, height);
+    WebPutPicture(Picture.data(), width, height);
+    WebCanvasStyle(WindowVisible, CursorVisible);
+    if (!InputStarted) {
+        WebStartInput();
+        InputStarted = true;
+    }
+    return true;
+}
+
+void DeviceCloseDisplay()
+{
+    DisplayOpen = false;
+    DisplayWidth = DisplayHeight = 0;
+    Picture.clear();
+    Picture.shrink_to_fit();
+}
+
+void DevicePresent(IDirectDrawSurface7* primary)
+{
+    if (!DisplayOpen || Picture.empty() || !primary || !primary->Pixels)
+        return;
+    if (primary->Width != DisplayWidth || primary->Height != DisplayHeight)
+        return;
+    int bpp = primary->BytesPerPixel;
+    if (bpp == 1) {
+        const PALETTEENTRY* entries = primary->Palette ? primary->Palette->Entries : nullptr;
+        for (int i = 0; i < 256; i++)
+            PaletteToRgba[i] = entries ? 0xFF000000u | (uint32_t)entries[i].peBlue << 16 |
+                                             (uint32_t)entries[i].peGreen << 8 | entries[i].peRed
+                                       : 0xFF000000u;
+    }
+    uint32_t* out = Picture.data();
+    for (int y = 0; y < DisplayHeight; y++, out += DisplayWidth) {
+        const uint8_t* row = primary->Pixels + (size_t)y * primary->Pitch;
+        if (bpp == 2) {
+            const uint16_t* in = (const uint16_t*)row;
+            for (int x = 0; x < DisplayWidth; x++)
+                out[x] = Rgb565ToRgba[in[x]];
+        } else if (bpp == 1) {
+            for (int x = 0; x < DisplayWidth; x++)
+                out[x] = PaletteToRgba[row[x]];
+        } else if (bpp == 4) {
+            const uint32_t* in = (const uint32_t*)row;
+            for (int x = 0; x < DisplayWidth; x++) {
+                uint32_t v = in[x];
+                out[x] = 0xFF000000u | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+            }
+        }
+    }
+    WebPutPicture(Picture.data(), DisplayWidth, DisplayHeight);
+}
+
+void DeviceShowWindow(bool visible)
+{
+    WindowVisible = visible;
+    if (DisplayOpen)
+        WebCanvasStyle(WindowVisible, CursorVisible);
+}
+
+void DeviceSetIcon(HICON icon)
+{
+    if (!icon || !icon->Palette || !icon->Indices || !WebHasCanvas())
+        return;
+    std::vector<uint32_t> rgba((size_t)icon->Width * icon->Height);
+    for (size_t i = 0; i < rgba.size(); i++) {
+        uint32_t argb = icon->Palette[icon->Indices[i] & 15];
+        rgba[i] = (argb & 0xFF00FF00u) | (argb >> 16 & 0xFF) | (argb & 0xFF) << 16;
+    }
+    WebSetPageIcon(rgba.data(), icon->Width, icon->Height);
+}
+
+void DeviceShowCursor(bool visible)
+{
+    CursorVisible = visible;
+    if (DisplayOpen)
+        WebCanvasStyle(WindowVisible, CursorVisible);
+}
+
+void DevicePumpEvents()
+{
+    WebYield();
+    WebAudioRunSilent();
+    WebPostInput();
+}
+
+bool DeviceKeyDown(int virtualKey)
+{
+    return WebKeyDown(virtualKey);
+}
+
+bool DeviceHasFocus()
+{
+    return DisplayOpen && WebHasFocus();
+}
+
+DWORD DeviceTicks()
+{
+    return (DWORD)(uint64_t)emscripten_get_now();
+}
+
+void DeviceMessageBox(const char* text, const char* caption)
+{
+    WebShowMessage(text ? text : "", caption ? caption : "");
+}

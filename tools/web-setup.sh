@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs what the browser build needs (Debian 12) and builds FreeType for
+# WebAssembly from Debian's own source package into build-web/freetype/.
+# The FreeType build is kept there: later runs only check that it exists.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out="$here/build-web"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+apt_wait=(-o DPkg::Lock::Timeout=600)
+
+packages=(build-essential cmake dpkg-dev python3 emscripten node-acorn fonts-liberation2
+          chromium chromium-driver python3-selenium)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get "${apt_wait[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Emscripten finds its JavaScript parser among Debian's Node modules.
+export NODE_PATH=/usr/share/nodejs
+
+freetype="$out/freetype"
+if [ ! -f "$freetype/lib/libfreetype.a" ]; then
+  mkdir -p "$out/src"
+  cd "$out/src"
+  if ! ls -d freetype-*/ >/dev/null 2>&1; then
+    # The source package comes from the same archive the machine installs from.
+    if ! apt-get source --print-uris freetype >/dev/null 2>&1; then
+      echo "Adding the archive's source entries (deb-src)"
+      for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        sed -n 's/^Types:.*\bdeb\b.*/Types: deb-src/; p' "$f"
+        echo
+      done > /tmp/kelmar-deb-src.sources
+      if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > /tmp/kelmar-deb-src.list
+        $sudo install -m 644 /tmp/kelmar-deb-src.list /etc/apt/sources.list.d/kelmar-deb-src.list
+      fi
+      if [ -s /tmp/kelmar-deb-src.sources ]; then
+        $sudo install -m 644 /tmp/kelmar-deb-src.sources /etc/apt/sources.list.d/kelmar-deb-src.sources
+      fi
+      $sudo apt-get "${apt_wait[@]}" update -qq
+    fi
+    # The same version as the native library, so both render the same glyphs.
+    version=$(dpkg-query -W -f='${source:Version}' libfreetype6 2>/dev/null || true)
+    apt-get source -qq "freetype${version:+=$version}" >/dev/null 2>&1 || apt-get source -qq freetype >/dev/null
+  fi
+  src=$(ls -d "$out"/src/freetype-*/ | head -n 1)
+  emcmake cmake -S "$src" -B "$out/freetype-build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$freetype" -DBUILD_SHARED_LIBS=OFF \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
+  cmake --build "$out/freetype-build" -j"$(nproc)" >/dev/null
+  cmake --install "$out/freetype-build" >/dev/null
+fi
