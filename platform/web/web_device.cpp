@@ -5,7 +5,6 @@
 // ASYNCIFY, so input, drawing and sound happen while the program waits there.
 #include "device.h"
 
-#include "ddraw.h"
 #include "resource.h"
 #include "web_audio.h"
 #include "web_input.h"
@@ -54,14 +53,22 @@ EM_JS(void, WebSetCanvasSize, (int width, int height), {
 });
 
 // The picture lies in the program's memory: the image wraps it without a copy,
-// and is made again only when that memory has grown (and so moved).
+// and is made again only when that memory has grown (and so moved). It goes on
+// the canvas once an animation frame: the screen shows no more than that, and
+// each put costs the page's renderer a new canvas.
 EM_JS(void, WebPutPicture, (const uint32_t* rgba, int width, int height), {
     var view = Module.kelmarCanvas;
     if (!view.image || view.image.data.buffer !== HEAPU8.buffer || view.pointer !== rgba) {
         view.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
         view.pointer = rgba;
     }
-    view.context.putImageData(view.image, 0, 0);
+    Module.kelmarPresents = (Module.kelmarPresents || 0) + 1;
+    if (view.pending) return;
+    view.pending = true;
+    requestAnimationFrame(function() {
+        view.pending = false;
+        if (view.image.data.buffer === HEAPU8.buffer) view.context.putImageData(view.image, 0, 0);
+    });
 });
 
 EM_JS(void, WebCanvasStyle, (int visible, int cursor), {
@@ -142,36 +149,42 @@ void DeviceCloseDisplay()
     Picture.shrink_to_fit();
 }
 
-void DevicePresent(IDirectDrawSurface7* primary)
+void DevicePresent(const DevicePicture& picture)
 {
-    if (!DisplayOpen || Picture.empty() || !primary || !primary->Pixels)
+    if (!DisplayOpen || Picture.empty() || !picture.Pixels)
         return;
-    if (primary->Width != DisplayWidth || primary->Height != DisplayHeight)
+    if (picture.Width != DisplayWidth || picture.Height != DisplayHeight)
         return;
-    int bpp = primary->BytesPerPixel;
-    if (bpp == 1) {
-        const PALETTEENTRY* entries = primary->Palette ? primary->Palette->Entries : nullptr;
-        for (int i = 0; i < 256; i++)
-            PaletteToRgba[i] = entries ? 0xFF000000u | (uint32_t)entries[i].peBlue << 16 |
-                                             (uint32_t)entries[i].peGreen << 8 | entries[i].peRed
-                                       : 0xFF000000u;
+    if (picture.Format == DevicePixelsIndexed8) {
+        for (int i = 0; i < 256; i++) {
+            const PALETTEENTRY* e = picture.Palette ? &picture.Palette[i] : nullptr;
+            PaletteToRgba[i] = e ? 0xFF000000u | (uint32_t)e->peBlue << 16 | (uint32_t)e->peGreen << 8 | e->peRed
+                                 : 0xFF000000u;
+        }
     }
+    // A lookup a pixel: in WebAssembly this took half the time of an 8-wide vector conversion.
     uint32_t* out = Picture.data();
     for (int y = 0; y < DisplayHeight; y++, out += DisplayWidth) {
-        const uint8_t* row = primary->Pixels + (size_t)y * primary->Pitch;
-        if (bpp == 2) {
+        const uint8_t* row = picture.Pixels + (size_t)y * picture.Pitch;
+        switch (picture.Format) {
+        case DevicePixelsRgb565: {
             const uint16_t* in = (const uint16_t*)row;
             for (int x = 0; x < DisplayWidth; x++)
                 out[x] = Rgb565ToRgba[in[x]];
-        } else if (bpp == 1) {
+            break;
+        }
+        case DevicePixelsIndexed8:
             for (int x = 0; x < DisplayWidth; x++)
                 out[x] = PaletteToRgba[row[x]];
-        } else if (bpp == 4) {
+            break;
+        case DevicePixelsXrgb8888: {
             const uint32_t* in = (const uint32_t*)row;
             for (int x = 0; x < DisplayWidth; x++) {
                 uint32_t v = in[x];
                 out[x] = 0xFF000000u | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
             }
+            break;
+        }
         }
     }
     WebPutPicture(Picture.data(), DisplayWidth, DisplayHeight);

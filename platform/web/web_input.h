@@ -1,6 +1,6 @@
 // Keyboard, mouse and page events of the browser device: the browser hands
 // them over while the program yields; they wait in a queue until the pump
-// turns them into window messages and key state, as the SDL device does.
+// turns them into window messages and key state, as the desktop device does.
 #pragma once
 
 // Starts listening to the page's keyboard, focus and visibility, and to the canvas's mouse.
