@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the browser build needs (Debian 12) and builds FreeType for
-# WebAssembly from Debian's own source package into build-web/freetype/.
-# The FreeType build is kept there: later runs only check that it exists.
+# Installs what the browser build needs (Debian 12), builds FreeType for
+# WebAssembly from Debian's own source package into build-web/freetype/ (kept
+# there: later runs only check that it exists), then builds the page and the
+# Node programs into build-web/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out="$here/build-web"
@@ -58,3 +59,7 @@ if [ ! -f "$freetype/lib/libfreetype.a" ]; then
   cmake --build "$out/freetype-build" -j"$(nproc)" >/dev/null
   cmake --install "$out/freetype-build" >/dev/null
 fi
+
+cd "$here"
+emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DKELMAR_FREETYPE_DIR="$freetype" >/dev/null
+cmake --build "$out" -j"$(nproc)"

@@ -41,6 +41,40 @@ EM_JS(void, WebYield, (), {
     });
 });
 
+// A file the program writes (F12's screen.bmp) stays in the page's file system
+// and is offered as a download once the program has stopped rewriting it for a
+// moment: the screenshot key held down writes it every frame, and one download
+// of the last picture is what a player wants.
+EM_JS(void, WebOfferWrittenFiles, (), {
+    if (FS.kelmarOffers) return;
+    FS.kelmarOffers = {};
+    var write = FS.write, close = FS.close;
+    FS.write = function(stream) {
+        stream.kelmarWritten = true;
+        return write.apply(FS, arguments);
+    };
+    FS.close = function(stream) {
+        var path = stream.path, written = stream.kelmarWritten;
+        var result = close.apply(FS, arguments);
+        if (written && path) {
+            clearTimeout(FS.kelmarOffers[path]);
+            FS.kelmarOffers[path] = setTimeout(function() {
+                delete FS.kelmarOffers[path];
+                var data;
+                try { data = FS.readFile(path); } catch (e) { return; }
+                var link = document.createElement('a');
+                link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+                link.download = path.substring(path.lastIndexOf('/') + 1);
+                document.body.appendChild(link);
+                link.click();
+                link.remove();
+                setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+            }, 500);
+        }
+        return result;
+    };
+});
+
 EM_JS(int, WebHasCanvas, (), {
     return typeof document !== 'undefined' && !!document.getElementById('canvas');
 });
@@ -112,6 +146,7 @@ bool DeviceOpenDisplay()
 {
     if (!WebHasCanvas())
         return false;
+    WebOfferWrittenFiles();
     DisplayOpen = true;
     return true;
 }

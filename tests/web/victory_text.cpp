@@ -1,6 +1,7 @@
 // Draws "Победа!" at a cell height of 120 as the game draws its end texts and
 // writes the picture and the cell width, so that the WebAssembly build's text
 // can be set against the native one's: victory_text OUT.bmp prints the width.
+#include "app/shell.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
 #include "gfx/screenshot.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "victory_text: no display\n");
         return 1;
     }
+    Active = 1;     // the drawing routines draw only while the program is active
     // The cells in OPAQUE mode show the text's width; then the glyphs alone, white on black.
     FillRect(0, 0, ScreenWidth, ScreenHeight, 0);
     HDC dc;
