@@ -7,3 +7,4 @@ cd "$here/build-check"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --output-on-failure -j"$(nproc)" --timeout 300
+"$here/tools/web-test.sh" "$here/build-check"

@@ -1,0 +1,169 @@
+"""Plays the page in headless Chromium, driven through chromium-driver.
+
+page_test.py PAGE_FOLDER OUT_FOLDER: serves the page on 127.0.0.1, loads it,
+waits for frames, holds Right and Ctrl and looks for the ship moving and the
+lance flying in pictures taken from the canvas, presses F12 and reads the
+screen.bmp the page offers as a download, lets the level play to its end and
+looks for the outcome text, then presses Esc and waits for the program to end.
+Canvas pictures are left in OUT_FOLDER. The frame rate the page held and the
+page's load size are printed, not checked: the machine is shared.
+"""
+import base64
+import functools
+import http.server
+import os
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmp import read_bmp  # noqa: E402
+
+GAME_RATE = 100          # frames a second the game is made for
+LEVEL_FRAMES = 6100      # the level's timeline ends at frame 6000
+HUD_COLOR = (255, 255, 40)
+
+# Measures the canvas where the ship and the shots are: the ship's columns in the band
+# it flies in (the stars there are single pixels), and the blue lance's pixels above it.
+ANALYZE = """
+var canvas = document.getElementById('canvas');
+var data = canvas.getContext('2d').getImageData(0, 0, 1024, 768).data;
+var sum = 0, columns = 0, lance = 0, white = 0;
+for (var x = 0; x < 1024; x++) {
+  var n = 0;
+  for (var y = 630; y < 740; y++) {
+    var i = (y * 1024 + x) * 4;
+    if (data[i] + data[i + 1] + data[i + 2] > 240) n++;
+  }
+  if (n >= 12) { sum += x; columns++; }
+}
+for (var y = 0; y < 620; y++)
+  for (var x = 0; x < 1024; x++) {
+    var i = (y * 1024 + x) * 4;
+    if (data[i + 2] > 180 && data[i + 2] > data[i] + 80) lance++;
+    if (y >= 310 && y < 410 && data[i] == 255 && data[i + 1] == 255 && data[i + 2] == 255) white++;
+  }
+return {ship: columns >= 20 ? sum / columns : -1, lance: lance, white: white,
+        presents: Module.kelmarPresents || 0, now: performance.now(),
+        ended: document.body.dataset.ended === undefined ? null : document.body.dataset.ended};
+"""
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, check, timeout):
+    """Polls check() until it returns something true; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure('timed out waiting for ' + what)
+        time.sleep(0.1)
+
+
+def main():
+    page, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    downloads = tempfile.mkdtemp(prefix='kelmar-downloads-')
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(QuietHandler, directory=page))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = 'http://127.0.0.1:%d/' % server.server_address[1]
+
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for flag in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 '--user-data-dir=' + tempfile.mkdtemp(prefix='kelmar-chromium-'), '--window-size=1280,960']:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    try:
+        browser.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+        return play(browser, url, out, downloads, page)
+    except Failure as failure:
+        print('FAIL: %s' % failure)
+        for entry in browser.get_log('browser')[-20:]:
+            print('  console: %s' % entry.get('message'))
+        return 1
+    finally:
+        browser.quit()
+        server.shutdown()
+
+
+def shot(browser, out, name):
+    png = browser.execute_script("return document.getElementById('canvas').toDataURL('image/png')")
+    with open(os.path.join(out, name + '.png'), 'wb') as f:
+        f.write(base64.b64decode(png.split(',', 1)[1]))
+
+
+def play(browser, url, out, downloads, page):
+    analyze = lambda: browser.execute_script(ANALYZE)
+    browser.get(url)
+    wait_for('the first frames', lambda: analyze()['presents'] > 100, 60)
+    a = analyze()
+    time.sleep(2)
+    b = analyze()
+    rate = (b['presents'] - a['presents']) * 1000.0 / (b['now'] - a['now'])
+    print('frame rate: %.1f frames a second, %.2f of the game\'s %d' % (rate, rate / GAME_RATE, GAME_RATE))
+    size = sum(os.path.getsize(os.path.join(page, f)) for f in os.listdir(page))
+    print('load size: %.2f MB (%s)' % (size / 1e6, ', '.join(
+        '%s %d kB' % (f, os.path.getsize(os.path.join(page, f)) // 1000) for f in sorted(os.listdir(page)))))
+
+    shot(browser, out, '1-start')
+    start = b
+    if start['ship'] < 0:
+        raise Failure('no ship on the canvas (see %s/1-start.png)' % out)
+    keys = ActionChains(browser)
+    keys.key_down(Keys.RIGHT).key_down(Keys.CONTROL).perform()
+    moved = wait_for('the ship to move right and the lance to fly', lambda: (lambda s: s if s['ship'] > start['ship'] + 150
+                     and s['lance'] > 200 else None)(analyze()), 30)
+    shot(browser, out, '2-right-and-ctrl')
+    print('ship moved from x %.0f to %.0f; %d lance pixels (%d before)' %
+          (start['ship'], moved['ship'], moved['lance'], start['lance']))
+    ActionChains(browser).key_up(Keys.RIGHT).perform()
+
+    ActionChains(browser).key_down(Keys.F12).pause(0.1).key_up(Keys.F12).perform()
+    bmp = os.path.join(downloads, 'screen.bmp')
+    wait_for('screen.bmp to be downloaded', lambda: os.path.exists(bmp) and os.path.getsize(bmp) > 0, 30)
+    time.sleep(0.5)   # Chromium renames the finished download into place; let it settle
+    width, height, bits, rows = read_bmp(bmp)
+    if (width, abs(height)) != (1024, 768):
+        raise Failure('screen.bmp is %d x %d' % (width, height))
+    hud = sum(1 for row in rows[4:20] for p in row[8:80] if all(abs(c - h) <= 8 for c, h in zip(p, HUD_COLOR)))
+    if hud < 20:
+        raise Failure('screen.bmp has no frame-rate label (%d pixels of its color)' % hud)
+    print('screen.bmp: %d x %d at %d bits, %d pixels of the label\'s color' % (width, abs(height), bits, hud))
+
+    # The rest of the level with the lance firing, up to the outcome text.
+    wait_for('the level to end', lambda: analyze()['presents'] > LEVEL_FRAMES + 300, 240)
+    end = wait_for('the outcome text', lambda: (lambda s: s if s['white'] > 1500 else None)(analyze()), 30)
+    shot(browser, out, '3-outcome')
+    print('outcome text: %d white pixels' % end['white'])
+    keys = ActionChains(browser)
+    keys.key_up(Keys.CONTROL).key_down(Keys.ESCAPE).perform()
+    ended = wait_for('the program to end', lambda: analyze()['ended'], 30)
+    ActionChains(browser).key_up(Keys.ESCAPE).perform()
+    if ended != '0':
+        raise Failure('the program ended with %s' % ended)
+    print('Esc ended the program')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The browser build's checks, against a native build (the folder given, default
+# build-check): the WebAssembly replay's trace of a whole level equals the native
+# tool's byte for byte; "Победа!" is drawn alike by both; the page plays in
+# headless Chromium. Pictures and traces are left in build-web/test-output/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+native=$(cd "${1:-$here/build-check}" && pwd)
+"$here/tools/web-setup.sh"
+web="$here/build-web"
+out="$web/test-output"
+rm -rf "$out"
+mkdir -p "$out/run"
+# The replays run where F12's screen.bmp may land, with the sheets beside them.
+ln -s "$here/data" "$out/run/data"
+cd "$out/run"
+replay=(--frames 6500 --joystick --input "$here/tests/web/long_play.txt")
+"$native/kelmar-replay" "${replay[@]}" --trace "$out/native.jsonl"
+node --no-experimental-fetch "$web/kelmar-replay.js" "${replay[@]}" --trace "$out/web.jsonl"
+if ! cmp "$out/native.jsonl" "$out/web.jsonl"; then
+  echo "FAIL: the WebAssembly replay's trace differs from the native one's" >&2
+  exit 1
+fi
+echo "replay: $(wc -l < "$out/web.jsonl") frames traced alike by x86-64 and wasm32"
+# Debian's python3, which has the selenium module (another python3 may come first on PATH).
+/usr/bin/python3 "$here/tests/web/text_match.py" "$native/tests/web/victory_text" "$web/victory_text.js" "$out"
+/usr/bin/python3 "$here/tests/web/page_test.py" "$web/page" "$out/page"
