@@ -59,11 +59,13 @@ set(KELMAR_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(KELMAR_FONT_DIR /usr/share/fonts/truetype/liberation2)
 add_executable(kelmar platform/web/web_main.cpp)
 target_link_libraries(kelmar PRIVATE kelmar_program kelmar_platform kelmar_device_web)
-# ASYNCIFY instruments only what leads from the entry to the pump's yield; the
-# optimizer has inlined the entry routine, the message pump and the device's pump
-# into main by then.
+# ASYNCIFY instruments only the direct calls that lead to the pump's yield (main,
+# WinMain, PeekMessageA, DevicePumpEvents): the yield is never reached through a
+# function pointer, such as the window procedure. A list of names would depend on
+# what the optimizer inlines first; this needs none, and is as small (727 kB of
+# wasm against 1011 kB for everything instrumented).
 target_link_options(kelmar PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  -sASYNCIFY -sASYNCIFY_IMPORTS=['WebYield'] -sASYNCIFY_ONLY=['main']
+  -sASYNCIFY -sASYNCIFY_IMPORTS=['WebYield'] -sASYNCIFY_IGNORE_INDIRECT
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf@${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf"
   "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf@${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf")
