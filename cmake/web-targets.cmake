@@ -1,0 +1,38 @@
+# The browser build's programs: the page on the browser device, and the replay
+# tool and the text probe on the headless device, run by Node.
+
+# Node programs: the machine's file system, memory that grows, main's return ends the process.
+set(KELMAR_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+target_link_options(kelmar-replay PRIVATE ${KELMAR_NODE_LINK})
+
+add_executable(victory_text tests/web/victory_text.cpp)
+target_include_directories(victory_text PRIVATE tests/support)
+target_link_libraries(victory_text PRIVATE kelmar_core kelmar_device_headless)
+target_link_options(victory_text PRIVATE ${KELMAR_NODE_LINK})
+
+add_library(kelmar_device_web OBJECT platform/web/web_device.cpp platform/web/web_input.cpp
+  platform/web/web_audio.cpp platform/web/web_joystick.cpp)
+target_include_directories(kelmar_device_web PUBLIC ${CMAKE_SOURCE_DIR}/platform)
+
+# The page: index.html with kelmar.js, kelmar.wasm and kelmar.data (the sheets and
+# the fonts, packed by Emscripten's file packager at the paths the program opens).
+set(KELMAR_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(KELMAR_FONT_DIR /usr/share/fonts/truetype/liberation2)
+add_executable(kelmar_page platform/web/web_main.cpp)
+target_link_libraries(kelmar_page PRIVATE kelmar_core kelmar_device_web)
+# ASYNCIFY instruments only the direct calls that lead to the pump's yield (main,
+# WinMain, PeekMessageA, DevicePumpEvents): the yield is never reached through a
+# function pointer, such as the window procedure. A list of names would depend on
+# what the optimizer inlines first; this needs none, and is as small (727 kB of
+# wasm against 1011 kB for everything instrumented).
+target_link_options(kelmar_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  -sASYNCIFY -sASYNCIFY_IMPORTS=['WebYield'] -sASYNCIFY_IGNORE_INDIRECT
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+  "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf@${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf"
+  "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf@${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf")
+set_target_properties(kelmar_page PROPERTIES OUTPUT_NAME kelmar RUNTIME_OUTPUT_DIRECTORY ${KELMAR_PAGE_DIR})
+file(GLOB KELMAR_SHEETS CONFIGURE_DEPENDS data/*)
+set_property(TARGET kelmar_page APPEND PROPERTY LINK_DEPENDS ${KELMAR_SHEETS})
+configure_file(platform/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
+# The sheets' generator is a desktop tool; the page packs the sheets it drew.
+set_target_properties(spritegen PROPERTIES EXCLUDE_FROM_ALL TRUE)
