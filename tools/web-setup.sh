@@ -2,25 +2,20 @@
 # Installs what the browser build needs (Debian 12), builds FreeType for
 # WebAssembly from Debian's own source package into build-web/freetype/ (kept
 # there: later runs only check that it exists), then builds the page and the
-# Node programs into build-web/.
+# Node programs into build-web/. With --test it also installs what the browser
+# checks need (Chromium, its driver, Selenium).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out="$here/build-web"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-apt_wait=(-o DPkg::Lock::Timeout=600)
+apt_wait=(-o DPkg::Lock::Timeout=600)   # another install may hold the lock
 
-packages=(build-essential cmake dpkg-dev python3 emscripten node-acorn fonts-liberation2
-          chromium chromium-driver python3-selenium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get "${apt_wait[@]}" update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+packages=(build-essential cmake dpkg-dev python3 emscripten node-acorn fonts-liberation2)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(chromium chromium-driver python3-selenium)
 fi
+"$here/tools/install-packages.sh" "${packages[@]}"
 
 # Emscripten finds its JavaScript parser among Debian's Node modules.
 export NODE_PATH=/usr/share/nodejs
@@ -33,17 +28,18 @@ if [ ! -f "$freetype/lib/libfreetype.a" ]; then
     # The source package comes from the same archive the machine installs from.
     if ! apt-get source --print-uris freetype >/dev/null 2>&1; then
       echo "Adding the archive's source entries (deb-src)"
+      entries=$(mktemp -d)
       for f in /etc/apt/sources.list.d/*.sources; do
         [ -f "$f" ] || continue
         sed -n 's/^Types:.*\bdeb\b.*/Types: deb-src/; p' "$f"
         echo
-      done > /tmp/kelmar-deb-src.sources
+      done > "$entries"/kelmar-deb-src.sources
       if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > /tmp/kelmar-deb-src.list
-        $sudo install -m 644 /tmp/kelmar-deb-src.list /etc/apt/sources.list.d/kelmar-deb-src.list
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$entries"/kelmar-deb-src.list
+        $sudo install -m 644 "$entries"/kelmar-deb-src.list /etc/apt/sources.list.d/kelmar-deb-src.list
       fi
-      if [ -s /tmp/kelmar-deb-src.sources ]; then
-        $sudo install -m 644 /tmp/kelmar-deb-src.sources /etc/apt/sources.list.d/kelmar-deb-src.sources
+      if [ -s "$entries"/kelmar-deb-src.sources ]; then
+        $sudo install -m 644 "$entries"/kelmar-deb-src.sources /etc/apt/sources.list.d/kelmar-deb-src.sources
       fi
       $sudo apt-get "${apt_wait[@]}" update -qq
     fi

@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$here/build-check}" && pwd)
-"$here/tools/web-setup.sh"
+"$here/tools/web-setup.sh" --test
 web="$here/build-web"
 out="$web/test-output"
 rm -rf "$out"

@@ -4,24 +4,13 @@
 #include "web_input.h"
 
 #include "codepage.h"
+#include "input_codes.h"
 #include "window.h"
 
 #include <emscripten/html5.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#define VK_BACK 0x08
-#define VK_TAB 0x09
-#define VK_RETURN 0x0D
-#define VK_MENU 0x12
-#define VK_F10 0x79
-
-#define MK_LBUTTON 0x0001
-#define MK_RBUTTON 0x0002
-#define MK_SHIFT 0x0004
-#define MK_CONTROL 0x0008
-#define MK_MBUTTON 0x0010
 
 // A key: its DOM code, virtual-key code, PC set-1 scan code and whether it is an extended key.
 struct KeyCode {
