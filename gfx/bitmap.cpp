@@ -80,9 +80,13 @@ IDirectDrawSurface7* LoadBitmapSurface(const char* path)
         if (compression == 3 && have < InfoHeaderBytes + 12)
             return nullptr;
         pixelOffset = InfoHeaderBytes;
+    } else if (bitCount != 1 && bitCount != 4) {
+        // No row length follows from such a depth, so nothing would bound the size below.
+        return nullptr;
     }
     // The file must hold every row it declares (the last one may lack its padding),
-    // so that a few damaged header bytes cannot ask for a huge surface.
+    // so that a few damaged header bytes cannot ask for a huge surface: a file of
+    // N bytes gets a surface of at most 8 N pixels (1 bit each), besides its buffer.
     uint64_t stride = ((uint64_t)width * bitCount + 31) / 32 * 4;
     uint64_t lastRow = ((uint64_t)width * bitCount + 7) / 8;
     uint64_t needed = (pixelOffset ? pixelOffset : InfoHeaderBytes) + stride * (uint64_t)(height - 1) + lastRow;

@@ -257,7 +257,10 @@ TEST(BitmapDamage, DamagedFilesNeverReadPastTheirBytes)
         {"1 bit, 16384 x 16384", [](std::vector<uint8_t>* b) { Put16(b, 28, 1); Put32(b, 18, 16384); Put32(b, 22, 16384); }, Null},
         {"1 bit per pixel", set16(28, 1), Unpainted},
         {"4 bits per pixel", set16(28, 4), Unpainted},
-        {"0 bits per pixel", set16(28, 0), Unpainted},
+        {"0 bits per pixel", set16(28, 0), Null},
+        {"2 bits per pixel", set16(28, 2), Null},
+        {"0 bits, 16384 x 16384 in 54 bytes", [](std::vector<uint8_t>* b) {
+             Put16(b, 28, 0); Put32(b, 18, 16384); Put32(b, 22, 16384); b->resize(54); }, Null},
         {"64 bits per pixel", set16(28, 64), Null},
         {"8 bits without a color table", [](std::vector<uint8_t>* b) { Put16(b, 28, 8); b->resize(54 + 500); }, Null},
         {"8 bits, color table past the end", [](std::vector<uint8_t>* b) { Put16(b, 28, 8); Put32(b, 14, 0xFFFFFF00); }, Null},
