@@ -47,3 +47,13 @@ BOOL FileClose(HANDLE file)
 {
     return CloseHandle(file);
 }
+
+BOOL FileReplace(const char* from, const char* to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING);
+}
+
+BOOL FileDelete(const char* path)
+{
+    return DeleteFileA(path);
+}

@@ -19,3 +19,7 @@ DWORD FileWrite(HANDLE file, const void* buffer, DWORD count);
 DWORD FileGetLastError();
 // Closes the file; nonzero on success.
 BOOL FileClose(HANDLE file);
+// Renames from over to, replacing a file of that name in one step; nonzero on success.
+BOOL FileReplace(const char* from, const char* to);
+// Deletes the file; nonzero on success.
+BOOL FileDelete(const char* path);

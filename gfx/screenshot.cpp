@@ -5,6 +5,7 @@
 #include "win32.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 // The file is assembled in this buffer and written in pieces of its size (bytes):
@@ -12,11 +13,16 @@
 static const size_t WriteChunk = 64 * 1024;
 static std::vector<uint8_t> Pending;
 static HANDLE PendingFile = INVALID_HANDLE_VALUE;
+// Set when a write of the file being made came up short (a full disk, a size limit).
+static bool WriteFailed = false;
+// The file is made under this name beside the target, then renamed over it.
+static std::string PendingPath;
 
 static void Flush()
 {
-    if (!Pending.empty())
-        FileWrite(PendingFile, Pending.data(), (DWORD)Pending.size());
+    if (!Pending.empty() && !WriteFailed &&
+        FileWrite(PendingFile, Pending.data(), (DWORD)Pending.size()) != (DWORD)Pending.size())
+        WriteFailed = true;
     Pending.clear();
 }
 
@@ -92,10 +98,15 @@ bool SaveScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, IDirect
     if (fileSize > 0xFFFFFFFFu)
         return false;  // does not fit the format's 32-bit size field
 
-    HANDLE file = FileCreateWrite(path);
+    // Written whole under a temporary name first, so that a crash or a failed
+    // write never leaves a cut picture in place of the last good one.
+    PendingPath.assign(path);
+    PendingPath += ".tmp";
+    HANDLE file = FileCreateWrite(PendingPath.c_str());
     if (file == INVALID_HANDLE_VALUE)
         return false;
     PendingFile = file;
+    WriteFailed = false;
     Pending.reserve(WriteChunk);
 
     Put("BM", 2);
@@ -151,7 +162,11 @@ bool SaveScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, IDirect
         UnlockSurface(surface);
     Flush();
     PendingFile = INVALID_HANDLE_VALUE;
-    FileClose(file);
+    bool written = FileClose(file) && !WriteFailed;
+    if (!written || !FileReplace(PendingPath.c_str(), path)) {
+        FileDelete(PendingPath.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "fault.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <string>
@@ -52,6 +53,15 @@ static DWORD ErrorFromErrno(int error)
     }
 }
 
+static std::string PosixPath(const char* path)
+{
+    std::string name(path);
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
 static HandleObject* Lookup(HANDLE handle, HandleKind kind)
 {
     for (HandleObject* h : OpenHandles)
@@ -80,10 +90,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    std::string name(path);
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
+    std::string name = PosixPath(path);
 
     bool reading = (access & GENERIC_READ) != 0, writing = (access & GENERIC_WRITE) != 0;
     int flags = O_CLOEXEC | (reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY);
@@ -340,4 +347,37 @@ BOOL UnmapViewOfFile(LPCVOID view)
     }
     SetLastError(ERROR_INVALID_ADDRESS);
     return FALSE;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags)
+{
+    if (!existing || !*existing || !newName || !*newName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::string from = PosixPath(existing), to = PosixPath(newName);
+    struct stat st;
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && lstat(to.c_str(), &st) == 0) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    // rename() replaces the target atomically: readers see the old file or the new one.
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR path)
+{
+    if (!path || !*path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (unlink(PosixPath(path).c_str()) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
 }

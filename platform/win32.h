@@ -172,6 +172,7 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 #define ERROR_CLASS_DOES_NOT_EXIST 1411u
 #define ERROR_INVALID_WINDOW_HANDLE 1400u
 #define FILE_MAP_WRITE 0x0002u
+#define MOVEFILE_REPLACE_EXISTING 0x1u
 
 struct SECURITY_ATTRIBUTES;
 
@@ -186,5 +187,8 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD prot
                           DWORD maxSizeHigh, DWORD maxSizeLow, LPCSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
 BOOL UnmapViewOfFile(LPCVOID view);
+// Renames a file; with MOVEFILE_REPLACE_EXISTING a file of the new name is replaced in one step.
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
+BOOL DeleteFileA(LPCSTR path);
 void SetLastError(DWORD error);
 DWORD GetLastError();

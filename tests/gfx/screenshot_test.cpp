@@ -7,6 +7,7 @@
 #include "gfx/draw.h"
 #include "gfx/files.h"
 #include "gfx/screenshot.h"
+#include "tests/support/file_size_limit.h"
 #include "win32.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,29 @@ TEST_P(Screenshot16, AFileThatCannotBeMadeGivesFalse)
     EXPECT_FALSE(SaveScreenshot(0, 0, 8, 8, DrawSurface, (Folder + "/no/such/folder/screen.bmp").c_str()));
     EXPECT_FALSE(SaveScreenshot(0, 0, -8, 8, DrawSurface, Path.c_str()));
     EXPECT_NE(access(Path.c_str(), F_OK), 0) << "nothing written";
+}
+
+// A write that fails part way (here the file size limit, as a full disk would) is
+// reported, and the picture saved before stays whole: nothing is left half written.
+TEST_P(Screenshot16, AFailedWriteGivesFalseAndKeepsTheLastPicture)
+{
+    FillRect(0, 0, ScreenWidth, ScreenHeight, 0xFFFF);
+    ASSERT_TRUE(SaveScreenshot(0, 0, ScreenWidth, ScreenHeight, DrawSurface, Path.c_str()));
+    std::vector<uint8_t> before = ReadFileBytes(Path);
+    ASSERT_EQ(before.size(), 1572918u);
+    FillRect(0, 0, ScreenWidth, ScreenHeight, 0x001F);
+    for (rlim_t limit : {rlim_t(0), rlim_t(40), rlim_t(100000), rlim_t(1572917)}) {
+        bool saved;
+        {
+            FileSizeLimit cap(limit);
+            saved = SaveScreenshot(0, 0, ScreenWidth, ScreenHeight, DrawSurface, Path.c_str());
+        }
+        EXPECT_FALSE(saved) << "limit " << limit;
+        EXPECT_TRUE(ReadFileBytes(Path) == before) << "limit " << limit;
+        EXPECT_NE(access((Path + ".tmp").c_str(), F_OK), 0) << "limit " << limit;
+    }
+    ASSERT_TRUE(SaveScreenshot(0, 0, ScreenWidth, ScreenHeight, DrawSurface, Path.c_str()));
+    EXPECT_EQ(Le16(ReadFileBytes(Path), 54), 0x001F);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depth, Screenshot16, ::testing::Values(16),
