@@ -21,6 +21,11 @@ static const int ScriptKeyTotal = (int) (sizeof ScriptKeys / sizeof ScriptKeys[0
 
 // Largest number of joystick buttons a script may name (indexes 0..31).
 static const int ScriptButtonTotal = 32;
+// Largest script read (bytes): one line per change of input is far below it, and
+// a device or a runaway file given by mistake is refused instead of read to the end.
+static const size_t MaxScriptBytes = 16 << 20;
+// Longest piece of a faulty word quoted back in a message (characters).
+static const size_t MaxQuotedChars = 40;
 
 int ScriptKeyCount()
 {
@@ -35,6 +40,13 @@ const char* ScriptKeyName(int index)
 int ScriptKeyCode(int index)
 {
     return ScriptKeys[index].Code;
+}
+
+std::string QuotedText(const std::string& text)
+{
+    if (text.size() <= MaxQuotedChars)
+        return "'" + text + "'";
+    return "'" + text.substr(0, MaxQuotedChars) + "...' (" + std::to_string(text.size()) + " characters)";
 }
 
 static bool IsDigit(char c)
@@ -102,11 +114,11 @@ static bool ReadAxis(const std::string& token, int32_t* axis, std::string* messa
     int64_t value = 0;
     bool overflow = false;
     if (!ReadDecimal(digits, negative ? 2147483648LL : 2147483647LL, &value, &overflow)) {
-        *message = name + " needs a whole number, as " + name + "=-300, not '" + token + "'";
+        *message = name + " needs a whole number, as " + name + "=-300, not " + QuotedText(token);
         return false;
     }
     if (overflow) {
-        *message = "'" + token + "' does not fit in 32 bits (" + name + " takes -2147483648 to 2147483647)";
+        *message = QuotedText(token) + " does not fit in 32 bits (" + name + " takes -2147483648 to 2147483647)";
         return false;
     }
     *axis = (int32_t) (negative ? -value : value);
@@ -128,11 +140,11 @@ static bool ReadButtons(const std::string& token, uint32_t* buttons, std::string
         int64_t index = 0;
         bool overflow = false;
         if (!ReadDecimal(item, ScriptButtonTotal - 1, &index, &overflow)) {
-            *message = "JB takes button indexes from 0 to 31 separated by commas, as JB=0,2, not '" + token + "'";
+            *message = "JB takes button indexes from 0 to 31 separated by commas, as JB=0,2, not " + QuotedText(token);
             return false;
         }
         if (overflow) {
-            *message = "button index " + item + " in '" + token + "' is out of range (0 to 31)";
+            *message = "button index " + QuotedText(item) + " in " + QuotedText(token) + " is out of range (0 to 31)";
             return false;
         }
         *buttons |= 1u << index;
@@ -167,12 +179,12 @@ static bool ReadToken(const std::string& token, ScriptStep* step, std::string* m
         std::string ignored;
         if (ReadToken(upper, &probe, &ignored) || upper.compare(0, 3, "JX=") == 0 ||
             upper.compare(0, 3, "JY=") == 0 || upper.compare(0, 3, "JB=") == 0) {
-            *message = "tokens are upper case: '" + upper.substr(0, upper.find('=')) + "', not '" +
-                       token.substr(0, token.find('=')) + "'";
+            *message = "tokens are upper case: " + QuotedText(upper.substr(0, upper.find('='))) + ", not " +
+                       QuotedText(token.substr(0, token.find('=')));
             return false;
         }
     }
-    *message = "unknown token '" + token + "' (the tokens are " + TokenList() + ")";
+    *message = "unknown token " + QuotedText(token) + " (the tokens are " + TokenList() + ")";
     return false;
 }
 
@@ -238,11 +250,11 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, S
         int64_t frame = 0;
         bool overflow = false;
         if (!ReadDecimal(words[0], 2147483647LL, &frame, &overflow)) {
-            error->Message = "a line starts with its FRAME, a whole number of 1 or more, not '" + words[0] + "'";
+            error->Message = "a line starts with its FRAME, a whole number of 1 or more, not " + QuotedText(words[0]);
             return false;
         }
         if (overflow) {
-            error->Message = "FRAME " + words[0] + " is too large (at most 2147483647)";
+            error->Message = "FRAME " + QuotedText(words[0]) + " is too large (at most 2147483647)";
             return false;
         }
         if (frame < 1) {
@@ -277,13 +289,18 @@ bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptErr
     std::string text;
     char buffer[65536];
     size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (text.size() <= MaxScriptBytes && (count = fread(buffer, 1, sizeof buffer, file)) > 0)
         text.append(buffer, count);
     bool failed = ferror(file) != 0;
     int readError = errno;
     fclose(file);
     if (failed) {
         error->Message = std::string("cannot read the input script ") + path + ": " + strerror(readError);
+        return false;
+    }
+    if (text.size() > MaxScriptBytes) {
+        error->Message = std::string("the input script ") + path + " is larger than " +
+                         std::to_string(MaxScriptBytes >> 20) + " MiB";
         return false;
     }
     if (header)

@@ -29,6 +29,8 @@ int ScriptKeyCount();
 const char* ScriptKeyName(int index);
 int ScriptKeyCode(int index);
 
+// A word for a message, in quotes, cut to a readable length when it is long.
+std::string QuotedText(const std::string& text);
 // Checks and reads a whole script; false with the first faulty line in error.
 bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, ScriptError* error);
 // What the first line of a recorded demo says.

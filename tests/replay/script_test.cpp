@@ -150,6 +150,31 @@ TEST(ScriptTest, UnreadableFileIsAnErrorWithoutLine)
     EXPECT_EQ(error.Line, 0);
 }
 
+// A script is read with a bound, and a faulty word is quoted back cut to a readable length.
+TEST(ScriptTest, HugeInputsAreRefusedAndQuotedShort)
+{
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    EXPECT_FALSE(ReadInputScript("/dev/zero", &steps, &error));
+    EXPECT_EQ(error.Line, 0);
+    EXPECT_NE(error.Message.find("larger than 16 MiB"), std::string::npos) << error.Message;
+
+    const std::string huge(10 << 20, 'Q');
+    for (const std::string& text : {"1 " + huge + "\n", "1 JX=" + huge + "\n", "1 JB=" + huge + "\n", huge + " LEFT\n",
+                                    "1 " + std::string(10 << 20, '7') + "\n"}) {
+        ASSERT_FALSE(ParseInputScript(text, &steps, &error));
+        EXPECT_EQ(error.Line, 1);
+        EXPECT_LT(error.Message.size(), 400u) << error.Message.substr(0, 400);
+        EXPECT_NE(error.Message.find("...' (104857"), std::string::npos) << error.Message.substr(0, 400);
+    }
+    ReplayOptions o;
+    std::string message;
+    std::string value(1 << 20, '9');
+    char* args[] = {(char*) "kelmar-replay", (char*) "--frames", (char*) value.c_str()};
+    EXPECT_FALSE(ParseReplayOptions(3, args, &o, &message));
+    EXPECT_LT(message.size(), 400u);
+}
+
 bool Parse(std::vector<const char*> args, ReplayOptions* options, std::string* error)
 {
     args.insert(args.begin(), "kelmar-replay");

@@ -2,9 +2,11 @@
 // trace and pictures hold after setup.
 #include "replay_fixture.h"
 #include "replay_run.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@ TEST_F(ReplayToolTest, HelpPrintsTheUsage)
         EXPECT_EQ(run.Status, 0) << flag;
         EXPECT_NE(run.Out.find("Usage: kelmar-replay --frames N"), std::string::npos) << run.Out;
         EXPECT_NE(run.Out.find("--joystick"), std::string::npos);
+        EXPECT_NE(run.Out.find("values beyond them are\n                  held as they are"), std::string::npos) << run.Out;
         EXPECT_TRUE(run.Err.empty()) << run.Err;
     }
 }
@@ -75,6 +78,40 @@ TEST_F(ReplayToolTest, UnusableFilesAreReportedBeforeTheRun)
     run = RunReplay(Folder, {"--frames", "5", "--shots", "plain"});
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find("plain is not a folder"), std::string::npos) << run.Err;
+}
+
+// A picture that cannot be written whole (here the file size limit, as on a full disk)
+// fails the run, naming the file.
+TEST_F(ReplayToolTest, ShotsThatCannotBeWrittenFailTheRun)
+{
+    ReplayRun run;
+    {
+        FileSizeLimit cap(100000);
+        run = RunReplay(Folder, {"--frames", "3", "--shots", "pictures"});
+    }
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("kelmar-replay: cannot write pictures/frame-000001.bmp"), std::string::npos) << run.Err;
+    EXPECT_FALSE(Exists("pictures/frame-000001.bmp"));
+}
+
+// A --shots folder whose picture names would not fit is refused before the run.
+TEST_F(ReplayToolTest, ShotsFolderTooLongForItsNamesIsRefused)
+{
+    // Made relative to the folder, where the tool runs: the absolute name would be too long to make.
+    int folder = open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    std::string dir;
+    while (dir.size() < 4080) {
+        dir += (dir.empty() ? "" : "/") + std::string(std::min<size_t>(200, 4080 - dir.size() - !dir.empty()), 'd');
+        ASSERT_EQ(mkdirat(folder, dir.c_str(), 0777), 0) << dir.size();
+    }
+    close(folder);
+    ReplayRun run = RunReplay(Folder, {"--frames", "2", "--shots", dir});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find("the --shots folder name is too long: 4080 characters, at most 4078 for 2 frames"),
+              std::string::npos) << run.Err;
+    int status = 0;
+    EXPECT_EQ(CommandOutput("cd '" + Folder + "' && find . -name 'fr*' | wc -l", &status), "0\n");
 }
 
 // The whole script is checked before anything runs, also lines the run never reaches.

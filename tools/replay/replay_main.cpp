@@ -30,6 +30,8 @@ static int32_t FramesDone;
 // Whether the main loop has started, and whether the current pass already ran its frame.
 static bool LoopStarted;
 static bool FrameInPass;
+// Room for the name of one picture below --shots (bytes, with the closing zero).
+static const size_t ShotPathBytes = 4096;
 static FILE* TraceFile;
 static std::string TraceLine;
 // Set when an output could not be written; the run is then stopped.
@@ -82,7 +84,7 @@ static void OnPresent(const DevicePicture&)
     FramesDone++;
     WriteTrace(FramesDone);
     if (!Options.ShotsDir.empty() && FramesDone % Options.Every == 0 && RunFailure.empty()) {
-        char path[4096];
+        char path[ShotPathBytes];
         snprintf(path, sizeof path, "%s/frame-%06d.bmp", Options.ShotsDir.c_str(), FramesDone);
         if (!SaveScreenshot(0, 0, ScreenWidth, ScreenHeight, DrawSurface, path))
             Fail(std::string("cannot write ") + path);
@@ -113,6 +115,14 @@ static bool PrepareOutputs(std::string* error)
         }
         if (stat(dir, &info) != 0 || !S_ISDIR(info.st_mode)) {
             *error = Options.ShotsDir + " is not a folder";
+            return false;
+        }
+        // Every picture's name must fit its buffer whole, or the frames would overwrite one cut name.
+        size_t longest = snprintf(nullptr, 0, "%s/frame-%06d.bmp", dir, Options.Frames);
+        if (longest >= ShotPathBytes) {
+            *error = "the --shots folder name is too long: " + std::to_string(Options.ShotsDir.size()) +
+                     " characters, at most " + std::to_string(ShotPathBytes - 1 - (longest - Options.ShotsDir.size())) +
+                     " for " + std::to_string(Options.Frames) + " frames";
             return false;
         }
         if (access(dir, W_OK | X_OK) != 0) {

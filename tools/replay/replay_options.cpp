@@ -1,5 +1,6 @@
 #include "replay_options.h"
 
+#include "input_script.h"
 #include "options.h"
 
 #include <cstring>
@@ -17,8 +18,10 @@ static const char UsageText[] =
     "                  inputs are held, until the next line; FRAME values strictly increase.\n"
     "                  Keys: LEFT RIGHT UP DOWN CTRL SHIFT SPACE ESC F12\n"
     "                  Joystick: JX=<int> JY=<int> (the stick's calibrated axes,\n"
-    "                  -512..512 and -384..384, 0 centred) and JB=<i,j,...> (buttons\n"
-    "                  held, 0..31). '#' starts a comment. Without it nothing is held.\n"
+    "                  -512..512 and -384..384, 0 centred; values beyond them are\n"
+    "                  held as they are, not clamped) and JB=<i,j,...> (buttons\n"
+    "                  held, 0..31). '#' starts a comment. A script is at most\n"
+    "                  16 MiB. Without --input nothing is held.\n"
     "                  A demo recorded by 'kelmar --record' with a joystick attached\n"
     "                  opens with '# kelmar VERSION demo --joystick': it implies --joystick.\n"
     "  --trace FILE    write the state after setup (frame 0) and after each frame,\n"
@@ -88,9 +91,9 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
             seen = &haveEvery;
         if (!seen) {
             if (arg.compare(0, 1, "-") == 0 && arg != "-")
-                *error = "unknown option '" + arg + "'";
+                *error = "unknown option " + QuotedText(arg);
             else
-                *error = "unexpected argument '" + arg + "' (every value follows its option)";
+                *error = "unexpected argument " + QuotedText(arg) + " (every value follows its option)";
             return false;
         }
         if (*seen) {
@@ -109,7 +112,7 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
         if (name == "--frames" || name == "--every") {
             int32_t* target = name == "--frames" ? &options->Frames : &options->Every;
             if (!ReadCount(value, target)) {
-                *error = name + " takes a whole number from 1 to 2147483647, not '" + value + "'";
+                *error = name + " takes a whole number from 1 to 2147483647, not " + QuotedText(value);
                 return false;
             }
             continue;
