@@ -111,7 +111,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD
 
     struct stat before;
     bool existed = stat(name.c_str(), &before) == 0;
-    int fd = open(name.c_str(), flags, 0666);
+    // Opened without waiting, so that a FIFO or a device in a file's place cannot hold the program up.
+    int fd = open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         SetLastError(ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
@@ -122,6 +123,13 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD
         SetLastError(ERROR_ACCESS_DENIED);      // a folder is no file to open
         return INVALID_HANDLE_VALUE;
     }
+    // Only regular files are read: anything else reads as no file at all.
+    if (!writing && !S_ISREG(st.st_mode)) {
+        close(fd);
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     HANDLE h = AddHandle(FileHandle, fd, 0, writing);
     if (!h) {
         close(fd);

@@ -4,6 +4,9 @@
 #include "tests/support/test_files.h"
 #include "fault.h"
 #include "win32.h"
+#include "gfx/bitmap.h"
+#include "gfx/screenshot.h"
+#include "sound/wavefile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +109,33 @@ TEST_F(Files, CreationModesAndErrors)
 
     EXPECT_FALSE(ReadFile(INVALID_HANDLE_VALUE, nullptr, 0, nullptr, nullptr));
     EXPECT_EQ(GetFileSize((HANDLE)&file, nullptr), INVALID_FILE_SIZE) << "not a handle of ours";
+}
+
+// A FIFO with no writer, or a device, where a file is expected reads as a missing
+// file at once: opening it must not wait (the alarm ends the test if it does).
+TEST_F(Files, NonRegularFilesReadAsMissingWithoutWaiting)
+{
+    std::string fifo = Folder + "/ship.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    alarm(20);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SetLastError(0);
+        EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+                  INVALID_HANDLE_VALUE) << path;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << path;
+        EXPECT_EQ(LoadBitmapSurface(path.c_str()), nullptr) << path;
+        int32_t width = 7, height = 7;
+        EXPECT_FALSE(ReadBitmapSize(&width, &height, path.c_str())) << path;
+        WaveFile wave;
+        EXPECT_FALSE(wave.Open(path.c_str())) << path;
+    }
+    alarm(0);
+    // Writing to a device stays possible.
+    HANDLE sink = CreateFileA("/dev/null", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(sink, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(sink, "x", 1, &written, nullptr));
+    CloseHandle(sink);
 }
 
 TEST_F(Files, MappingGivesTheFileBytesAndRefusesAnEmptyFile)
