@@ -5,6 +5,7 @@
 
 #include "fault.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -27,6 +28,8 @@ struct HandleObject {
 struct MappedView {
     void* Address;
     size_t Bytes;
+    int Fd;             // the mapped file, to learn its current size
+    uint64_t Offset;    // of the view in the file (bytes)
 };
 
 static std::vector<HandleObject*> OpenHandles;
@@ -334,12 +337,18 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, h->Fd, (off_t)offset);
-    if (view == MAP_FAILED) {
+    int fd = fcntl(h->Fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
         SetLastError(ErrorFromErrno(errno));
         return nullptr;
     }
-    MappedViews.push_back({view, bytes});
+    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, h->Fd, (off_t)offset);
+    if (view == MAP_FAILED) {
+        SetLastError(ErrorFromErrno(errno));
+        close(fd);
+        return nullptr;
+    }
+    MappedViews.push_back({view, bytes, fd, offset});
     SetLastError(ERROR_SUCCESS);
     return view;
 }
@@ -350,6 +359,7 @@ BOOL UnmapViewOfFile(LPCVOID view)
         if (MappedViews[i].Address != view)
             continue;
         munmap(MappedViews[i].Address, MappedViews[i].Bytes);
+        close(MappedViews[i].Fd);
         MappedViews.erase(MappedViews.begin() + (long)i);
         return TRUE;
     }
@@ -388,4 +398,38 @@ BOOL DeleteFileA(LPCSTR path)
         return FALSE;
     }
     return TRUE;
+}
+
+// Unlike on Windows, a mapped file can be cut here by anyone who may write it,
+// and a page past its new end raises SIGBUS when read: readers ask first.
+size_t VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* info, size_t length)
+{
+    if (!info || length < sizeof *info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const uint8_t* at = (const uint8_t*)address;
+    for (const MappedView& v : MappedViews) {
+        const uint8_t* start = (const uint8_t*)v.Address;
+        if (at < start || at >= start + v.Bytes)
+            continue;
+        uint64_t page = (uint64_t)sysconf(_SC_PAGESIZE);
+        uint64_t pages = (v.Bytes + page - 1) / page * page;
+        struct stat st;
+        uint64_t fileSize = fstat(v.Fd, &st) == 0 ? (uint64_t)st.st_size : 0;
+        uint64_t backed = fileSize > v.Offset ? fileSize - v.Offset : 0;
+        backed = std::min(pages, (backed + page - 1) / page * page);
+        uint64_t base = (uint64_t)(at - start) / page * page;
+        bool readable = base < backed;
+        info->BaseAddress = (LPVOID)(start + base);
+        info->AllocationBase = v.Address;
+        info->AllocationProtect = PAGE_READONLY;
+        info->RegionSize = (size_t)((readable ? backed : pages) - base);
+        info->State = readable ? MEM_COMMIT : MEM_RESERVE;
+        info->Protect = readable ? PAGE_READONLY : 0;
+        info->Type = MEM_MAPPED;
+        return sizeof *info;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
 }

@@ -173,6 +173,20 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 #define ERROR_INVALID_WINDOW_HANDLE 1400u
 #define FILE_MAP_WRITE 0x0002u
 #define MOVEFILE_REPLACE_EXISTING 0x1u
+#define MEM_COMMIT 0x1000u
+#define MEM_RESERVE 0x2000u
+#define MEM_MAPPED 0x40000u
+
+// What VirtualQuery tells of a run of pages of the same state.
+struct MEMORY_BASIC_INFORMATION {
+    LPVOID BaseAddress;         // the first page of the run
+    LPVOID AllocationBase;      // the view it belongs to
+    DWORD AllocationProtect;
+    size_t RegionSize;          // bytes from BaseAddress to the end of the run
+    DWORD State;                // MEM_COMMIT: readable; MEM_RESERVE: pages past the file's end
+    DWORD Protect;
+    DWORD Type;                 // MEM_MAPPED
+};
 
 struct SECURITY_ATTRIBUTES;
 
@@ -187,6 +201,9 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD prot
                           DWORD maxSizeHigh, DWORD maxSizeLow, LPCSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
 BOOL UnmapViewOfFile(LPCVOID view);
+// Describes the pages of a mapped view from address on; 0 when address lies in no view.
+// The view's pages beyond the file's current end are not readable (the file may shrink).
+size_t VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* info, size_t length);
 // Renames a file; with MOVEFILE_REPLACE_EXISTING a file of the new name is replaced in one step.
 BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 BOOL DeleteFileA(LPCSTR path);

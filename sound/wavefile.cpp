@@ -10,6 +10,17 @@ static const DWORD HeaderBytes = 44;
 static const DWORD FormatOffset = 20;
 static const DWORD DataSizeOffset = 40;
 
+// How many of the wanted bytes from address on the file still holds: it may have
+// been cut since it was mapped, and reading past its end would crash the program.
+static DWORD MappedBytesAt(const BYTE* address, DWORD wanted)
+{
+    MEMORY_BASIC_INFORMATION info;
+    if (VirtualQuery(address, &info, sizeof info) == 0 || info.State != MEM_COMMIT)
+        return 0;
+    size_t left = (size_t)((const BYTE*)info.BaseAddress + info.RegionSize - address);
+    return left < wanted ? (DWORD)left : wanted;
+}
+
 WaveFile::WaveFile() : view(nullptr), format(nullptr), offset(0), size(0)
 {
 }
@@ -74,15 +85,18 @@ DWORD WaveFile::Read(void* buffer, DWORD n)
     if (offset == end)
         return 0;
     DWORD remaining = end - offset;
-    if (n <= remaining) {
+    // Data the file no longer holds counts as its end.
+    DWORD readable = MappedBytesAt(view + offset, remaining < n ? remaining : n);
+    if (readable == n) {
         memcpy(buffer, view + offset, n);
         offset += n;
         return n;
     }
-    memcpy(buffer, view + offset, remaining);
-    memset((BYTE*)buffer + remaining, format->wBitsPerSample == 8 ? 128 : 0, n - remaining);
+    memcpy(buffer, view + offset, readable);
+    bool header = MappedBytesAt(view, HeaderBytes) == HeaderBytes;
+    memset((BYTE*)buffer + readable, header && format->wBitsPerSample == 8 ? 128 : 0, n - readable);
     offset = end;
-    return remaining;
+    return readable;
 }
 
 DWORD WaveFile::GetSize()

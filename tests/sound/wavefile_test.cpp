@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <unistd.h>
+
 static std::vector<uint8_t> Ramp(size_t n)
 {
     std::vector<uint8_t> out(n);
@@ -138,4 +141,36 @@ TEST(WaveFile, ReopenReadsTheSecondFile)
     ExpectClosed(w);
     w.Close();
     ExpectClosed(w);
+}
+
+// A file cut while it is mapped reads up to its new end (the rest as silence) instead
+// of crashing on the pages that are gone.
+TEST(WaveFile, FileCutWhileMappedReadsWhatIsLeft)
+{
+    ScratchDir dir;
+    std::vector<uint8_t> data = Ramp(300000);
+    struct Cut {
+        off_t To;           // new length of the file (bytes)
+        DWORD AtMost;       // bytes Read may still give: up to the end of the page the cut lies in
+    };
+    for (const Cut& cut : {Cut{100000, 100000 - 44 + 4096}, Cut{44, 4096 - 44}, Cut{0, 0}}) {
+        for (uint16_t bits : {8, 16}) {
+            WavHeader header;
+            header.Bits = bits;
+            WriteWav(dir.Path("cut.wav"), header, data);
+            WaveFile w;
+            ASSERT_TRUE(w.Open(dir.Path("cut.wav").c_str()));
+            ASSERT_EQ(w.GetSize(), 300000u);
+            std::vector<uint8_t> buffer(400000, 0x5A);
+            EXPECT_EQ(w.Read(buffer.data(), 1000), 1000u);
+            ASSERT_EQ(truncate(dir.Path("cut.wav").c_str(), cut.To), 0);
+            DWORD got = w.Read(buffer.data(), 400000);
+            EXPECT_LE(got, cut.AtMost) << cut.To;
+            if (cut.To > 1044) {
+                EXPECT_GE(got, (DWORD)(cut.To - 1044)) << cut.To;
+            }
+            EXPECT_EQ(buffer[399999], cut.To >= 44 && bits == 8 ? 128 : 0) << cut.To << " " << bits;
+            EXPECT_EQ(w.Read(buffer.data(), 10), 0u) << "at the end";
+        }
+    }
 }
