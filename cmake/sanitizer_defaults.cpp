@@ -1,6 +1,14 @@
-// Sanitizer defaults for the instrumented build. Animation chains and font
-// caches live until the process ends by design, so leak reports are noise.
+// Sanitizer defaults for the instrumented build: leaks are reported.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=0";
+    return "detect_leaks=1";
+}
+
+// The suppression list names third-party libraries only, never the program's code:
+// SDL's D-Bus connection (opened with the joystick subsystem) and Mesa's GL driver,
+// which SDL loads for the window, keep allocations past their shutdown.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n"
+           "leak:libGLX_mesa.so\n";
 }

@@ -3,6 +3,8 @@
 #include "gfx/draw.h"
 #include "game/world.h"
 
+#include <vector>
+
 // Defined in this order so that they are constructed in it and destroyed in reverse.
 ObjectList<Star> Stars;
 ObjectList<GameObject> Prototypes;
@@ -14,6 +16,10 @@ ObjectList<GameObject> Effects;
 
 AnimFrame* FrameChainHead = nullptr;
 AnimFrame* FrameChainTail = nullptr;
+
+// Every chain handed out. Chains live until the process ends, also after the lists
+// that point to them are destroyed at exit: this keeps them reachable to the end.
+static std::vector<AnimFrame*>* const BuiltChains = new std::vector<AnimFrame*>;
 
 void StepAnimation(GameObject& object)
 {
@@ -63,5 +69,7 @@ AnimFrame* TakeFrameChain()
     AnimFrame* chain = FrameChainHead;
     FrameChainHead = nullptr;
     FrameChainTail = nullptr;
+    if (chain)
+        BuiltChains->push_back(chain);
     return chain;
 }

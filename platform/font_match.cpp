@@ -5,6 +5,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 
 bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic,
@@ -14,6 +15,9 @@ bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic,
     if (!tried) {
         tried = true;
         ready = FcInit() == FcTrue;
+        // Fontconfig's configuration and caches are given back when the process ends.
+        if (ready)
+            atexit(FcFini);
     }
     if (!ready)
         return false;

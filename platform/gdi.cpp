@@ -2,17 +2,18 @@
 // state, and the conversion of GDI colors into a surface's pixel format.
 #include "gdi_dc.h"
 
+#include <memory>
 #include <vector>
 
 // Device contexts are handed out for every GetDC (twice a frame for the labels):
-// released ones are kept and reused instead of being freed.
-static std::vector<GdiDC*> FreeDCs;
+// released ones are kept and reused instead of being freed, until the process ends.
+static std::vector<std::unique_ptr<GdiDC>> FreeDCs;
 
 HDC GdiCreateSurfaceDC(IDirectDrawSurface7* surface)
 {
     GdiDC* dc;
     if (!FreeDCs.empty()) {
-        dc = FreeDCs.back();
+        dc = FreeDCs.back().release();
         FreeDCs.pop_back();
     } else {
         dc = new GdiDC;
@@ -29,7 +30,7 @@ void GdiDeleteSurfaceDC(HDC dc)
     if (dc->Font)
         GdiFontSelected(dc->Font, -1);
     *dc = GdiDC{};
-    FreeDCs.push_back(dc);
+    FreeDCs.emplace_back(dc);
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)

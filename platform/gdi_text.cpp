@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -72,6 +73,28 @@ bool EndsWithCyr(const char* name, size_t* stem)
     return true;
 }
 
+void Free(Font* font);
+
+// At exit: every cached font with its glyphs, then FreeType.
+void ReleaseLibraries()
+{
+    for (Font* font : Fonts)
+        Free(font);
+    Fonts.clear();
+    Stock = nullptr;
+    if (Library)
+        FT_Done_FreeType(Library);
+    Library = nullptr;
+}
+
+void ReleaseAtExit()
+{
+    static bool registered = false;
+    if (!registered)
+        atexit(ReleaseLibraries);
+    registered = true;
+}
+
 void InitLibraries()
 {
     if (LibraryTried)
@@ -79,6 +102,7 @@ void InitLibraries()
     LibraryTried = true;
     if (FT_Init_FreeType(&Library) != 0)
         Library = nullptr;
+    ReleaseAtExit();
 }
 
 // The font file for the face. A face name ending in " Cyr" is the base face
@@ -212,6 +236,7 @@ Font* Find(const char* face, int height, int weight, bool italic, bool cyrillic)
             Fonts.erase(unused);
         }
     }
+    ReleaseAtExit();
     Font* font = new Font;
     strncpy(font->FaceName, face, sizeof font->FaceName - 1);
     font->Height = height;

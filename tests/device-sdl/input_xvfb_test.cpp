@@ -42,12 +42,12 @@ void PumpFor(Uint32 ms)
     } while (SDL_GetTicks() - start < ms);
 }
 
-// Pumps messages until the condition holds or 3 s have passed.
+// Pumps messages until the condition holds or 10 s have passed (typing through xdotool is slow on a busy machine).
 bool PumpUntil(const std::function<bool()>& done)
 {
     Uint32 start = SDL_GetTicks();
     while (!done()) {
-        if (SDL_GetTicks() - start > 3000)
+        if (SDL_GetTicks() - start > 10000)
             return false;
         PumpFor(5);
     }

@@ -8,7 +8,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
 cd "$work"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
   timeout 60 "$kelmar" >"$work/out.log" 2>"$work/err.log" </dev/null
 status=$?

@@ -30,7 +30,6 @@ fail() {
 rm -rf "$artifacts"
 
 cd "$work"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 SDL_AUDIODRIVER=dummy "$kelmar" >"$work/kelmar.log" 2>&1 &
 pid=$!
 

@@ -12,7 +12,6 @@ set -u
 kelmar=$(realpath "$1") replay=$(realpath "$2") checker=$(realpath "$3")
 data=$(realpath "$4") artifacts=$(realpath -m "$5")
 move=$6 fire=$7 shipX=$8 shotSheet=$9 shotX=${10}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=dummy  # no sound device on these machines
 fullSize=$((54 + 2048 * 768))
 

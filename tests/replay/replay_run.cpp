@@ -66,11 +66,6 @@ ReplayRun RunReplay(const std::string& folder, const std::vector<std::string>& a
             _exit(127);
         dup2(out, 1);
         dup2(err, 2);
-        // The game keeps its animation chains and fonts to the end by design; a leak report would only fail the exit status.
-        const char* asan = getenv("ASAN_OPTIONS");
-        std::string options = asan ? asan : "";
-        if (options.find("detect_leaks") == std::string::npos)
-            setenv("ASAN_OPTIONS", (options + (options.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         execv(KELMAR_REPLAY_TOOL, argv.data());
         _exit(127);
     }

@@ -23,6 +23,10 @@ if [ ! -s "$dir/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$dir/display")"
+# Mesa's GL driver, which SDL loads for a window, has no frame pointers and is
+# unloaded before a leak report: only the slow unwinder traces its allocations
+# back to the library the suppression list names.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 if [ "$wm" = 1 ]; then
   openbox >"$dir/wm.log" 2>&1 &
   wmpid=$!
