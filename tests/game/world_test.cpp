@@ -96,7 +96,22 @@ TEST_F(GameTest, ShipIsACopyOfTheFirstPrototype)
     ASSERT_EQ(ListCount(Players), 1);
     const GameObject& ship = ListFirst(Players)->value;
     const GameObject& proto = ListFirst(Prototypes)->value;
-    EXPECT_EQ(0, memcmp(&ship, &proto, sizeof ship));
+    // Field by field: a copy need not carry the padding bytes before the frame pointers.
+    EXPECT_EQ(ship.x, proto.x);
+    EXPECT_EQ(ship.y, proto.y);
+    EXPECT_EQ(ship.animCountdown, proto.animCountdown);
+    EXPECT_EQ(ship.hitOffsetX, proto.hitOffsetX);
+    EXPECT_EQ(ship.hitOffsetY, proto.hitOffsetY);
+    EXPECT_EQ(ship.hitWidth, proto.hitWidth);
+    EXPECT_EQ(ship.hitHeight, proto.hitHeight);
+    EXPECT_EQ(ship.kind, proto.kind);
+    EXPECT_EQ(ship.hitPoints, proto.hitPoints);
+    EXPECT_EQ(ship.damage, proto.damage);
+    EXPECT_EQ(ship.fireCountdown, proto.fireCountdown);
+    EXPECT_EQ(ship.targetX, proto.targetX);
+    EXPECT_EQ(ship.targetY, proto.targetY);
+    EXPECT_EQ(ship.currentFrame, proto.currentFrame);
+    EXPECT_EQ(ship.firstFrame, proto.firstFrame);
 }
 
 TEST_F(GameTest, MuzzleFlashChainAndSheets)

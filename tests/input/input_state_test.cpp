@@ -1,4 +1,5 @@
 // The window-message cases of InputState and the mouse hit tests.
+#include "input_record_compare.h"
 #include "input/input.h"
 #include "win32.h"
 
@@ -27,7 +28,7 @@ TEST(InputStateStart, EverythingZeroExceptTheClickRecords)
     InputRecord expected;
     memset(&expected, 0, sizeof expected);
     expected.LeftPress = expected.LeftRelease = expected.RightPress = expected.RightRelease = {-1, -1};
-    EXPECT_EQ(0, memcmp(&expected, &InputState, sizeof expected));
+    EXPECT_TRUE(SameInput(expected, InputState));
 }
 
 TEST_F(InputStateTest, KeyAndCharMessagesStoreTheirParameters)
@@ -49,7 +50,7 @@ TEST_F(InputStateTest, OtherMessagesAreNotRecorded)
     for (UINT message : {WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEWHEEL,
                          WM_TIMER, WM_ACTIVATE, WM_NULL})
         EXPECT_FALSE(RecordInputMessage(message, 0x41, 0x7FFF7FFF)) << message;
-    EXPECT_EQ(0, memcmp(&before, &InputState, sizeof before));
+    EXPECT_TRUE(SameInput(before, InputState));
 }
 
 TEST_F(InputStateTest, MouseMoveTakesBothWordsZeroExtended)
@@ -166,7 +167,7 @@ TEST_F(InputStateTest, ClickTestsTakeAnInsideRecordAndLeaveAnOutsideOne)
                 *test.record = {c.px, c.py};
             }
             // Nothing else changed (the other three records included).
-            EXPECT_EQ(0, memcmp(&others, &InputState, sizeof others)) << test.name;
+            EXPECT_TRUE(SameInput(others, InputState)) << test.name;
         }
     }
 }
@@ -181,7 +182,7 @@ TEST_F(InputStateTest, MouseInsideChangesNothingAndRepeats)
         InputRecord before = InputState;
         EXPECT_EQ(c.inside, MouseInside(c.x, c.y, c.w, c.h)) << c.px << "," << c.py;
         EXPECT_EQ(c.inside, MouseInside(c.x, c.y, c.w, c.h)) << c.px << "," << c.py;
-        EXPECT_EQ(0, memcmp(&before, &InputState, sizeof before));
+        EXPECT_TRUE(SameInput(before, InputState));
     }
 }
 

@@ -1,6 +1,7 @@
 // The joystick on SDL's virtual joysticks: set-up, calibration, the poll and
 // the DirectInput layer beneath it. The SDL device's joystick part runs under
 // the headless window here, so that the tests can take the focus away.
+#include "input_record_compare.h"
 #include "input/input.h"
 #include "input/joystick.h"
 
@@ -203,7 +204,7 @@ TEST_F(JoystickTest, ButtonsZeroToTenOnly)
     for (int button = 11; button < 16; button++)
         SDL_JoystickSetVirtualButton(stick, button, SDL_PRESSED);
     PollJoystick();
-    EXPECT_EQ(0, memcmp(&before, &InputState, sizeof before));
+    EXPECT_TRUE(SameInput(before, InputState));
     // The device does report them.
     DIJOYSTATE state;
     ASSERT_EQ(DI_OK, JoystickDevice->GetDeviceState(sizeof state, &state));
@@ -247,18 +248,18 @@ TEST_F(JoystickTest, FailedReadsLeaveEveryField)
     // A read failing with another error: no second try.
     FaultArm("dinput.GetDeviceState", 1);
     PollJoystick();
-    EXPECT_EQ(0, memcmp(&pushed, &InputState, sizeof pushed));
+    EXPECT_TRUE(SameInput(pushed, InputState));
     EXPECT_TRUE(JoystickDevice->Acquired);
 
     // DIERR_INPUTLOST twice: re-acquired in between, and the second read counts.
     FaultArm("dinput.GetDeviceState.inputlost", 2);
     PollJoystick();
-    EXPECT_EQ(0, memcmp(&pushed, &InputState, sizeof pushed));
+    EXPECT_TRUE(SameInput(pushed, InputState));
 
     // A device that is not acquired is not acquired by the poll.
     SetJoystickAcquired(false);
     PollJoystick();
-    EXPECT_EQ(0, memcmp(&pushed, &InputState, sizeof pushed));
+    EXPECT_TRUE(SameInput(pushed, InputState));
     SetJoystickAcquired(true);
 
     PollJoystick();
@@ -289,7 +290,7 @@ TEST_F(JoystickTest, UnpluggedJoystickLeavesEveryField)
     SDL_JoystickDetachVirtual(0);
     for (int frame = 0; frame < 3; frame++) {
         PollJoystick();
-        EXPECT_EQ(0, memcmp(&pushed, &InputState, sizeof pushed));
+        EXPECT_TRUE(SameInput(pushed, InputState));
     }
     DIJOYSTATE state;
     EXPECT_EQ(DIERR_INPUTLOST, JoystickDevice->GetDeviceState(sizeof state, &state));
@@ -305,7 +306,7 @@ TEST_F(JoystickTest, FocusLossStopsReadsUntilTheFocusReturns)
     HeadlessSetFocus(false);
     for (int frame = 0; frame < 3; frame++) {
         PollJoystick();
-        EXPECT_EQ(0, memcmp(&pushed, &InputState, sizeof pushed));
+        EXPECT_TRUE(SameInput(pushed, InputState));
         EXPECT_FALSE(JoystickDevice->Acquired);
     }
     // Exclusive and foreground: the loss is reported until the poll's re-acquire succeeds.
