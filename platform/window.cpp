@@ -10,6 +10,7 @@
 #include "taps.h"
 
 #include <deque>
+#include <iterator>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -362,13 +363,38 @@ LRESULT DispatchMessageA(const MSG* msg)
     return w ? Send(w, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
+// Messages of the desktop and the devices that end the program or change its state.
+static bool ChangesState(UINT message)
+{
+    switch (message) {
+    case WM_CLOSE: case WM_QUIT: case WM_DESTROY: case WM_ACTIVATE:
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR:
+    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+        return true;
+    }
+    return false;
+}
+
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (window && !Live(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (PostedMessages.size() >= MaxPostedMessages) {
+    // As on Windows, mouse moves do not pile up: one waits at most, with the latest
+    // position, behind whatever came before it.
+    if (message == WM_MOUSEMOVE) {
+        for (auto it = PostedMessages.rbegin(); it != PostedMessages.rend(); ++it) {
+            if (it->message == WM_MOUSEMOVE && it->hwnd == window) {
+                PostedMessages.erase(std::next(it).base());
+                break;
+            }
+        }
+    }
+    // The limit holds for the program's own messages; none that changes the program's
+    // state is ever turned away, so a flood cannot swallow a close or a key.
+    if (PostedMessages.size() >= MaxPostedMessages && !ChangesState(message)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }

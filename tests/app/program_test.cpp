@@ -199,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
         // WM_CLOSE is posted and removed in pass 5 itself; DefWindowProcA destroys the window.
         LoopCase{"CloseFromTheDesktopEndsLikeEsc", nullptr,
                  [](int pass) { if (pass == 5) HeadlessRequestClose(); }, 5, 7, false},
+        // 11,000 mouse moves wait as one, so the close behind them ends the program in the next pass.
+        LoopCase{"CloseBehindAMouseFloodEndsAtOnce", nullptr,
+                 [](int pass) {
+                     if (pass != 5)
+                         return;
+                     for (int i = 0; i < 11000; i++)
+                         PostMessageA(MainWindow, WM_MOUSEMOVE, 0, MAKELONG(i % 1024, i % 768));
+                     HeadlessRequestClose();
+                 },
+                 6, 8, false},
         // Minimized in passes 3 to 9: no frame runs and nothing is drawn.
         LoopCase{"NoFramesWhileMinimized", nullptr,
                  [](int pass) {

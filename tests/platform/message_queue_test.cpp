@@ -99,6 +99,38 @@ TEST_F(MessageQueue, PostedMessagesComeInOrderThenQuitThenTimer)
     EXPECT_FALSE(KillTimer(Window, 1));
 }
 
+// Mouse moves are folded into one with the latest position, placed behind what came
+// before; a full queue refuses the program's own messages, never a close, an
+// activation, a key or a mouse message.
+TEST_F(MessageQueue, MouseMovesFoldAndAFullQueueKeepsStateMessages)
+{
+    PostMessageA(Window, WM_MOUSEMOVE, 0, MAKELONG(1, 1));
+    PostMessageA(Window, TestMessage, 7, 0);
+    PostMessageA(Window, WM_MOUSEMOVE, 0, MAKELONG(2, 2));
+    PostMessageA(Window, WM_MOUSEMOVE, 0, MAKELONG(3, 3));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, TestMessage);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_MOUSEMOVE);
+    EXPECT_EQ(msg.lParam, MAKELONG(3, 3));
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+
+    int taken = 0;
+    while (PostMessageA(Window, TestMessage, 0, 0) && taken < 20000)
+        taken++;
+    EXPECT_EQ(taken, 10000);
+    const UINT kept[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
+                         WM_SYSKEYUP, WM_CHAR, WM_ACTIVATE, WM_CLOSE};
+    for (UINT message : kept)
+        EXPECT_TRUE(PostMessageA(Window, message, 0, 0)) << message;
+    std::vector<UINT> last;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message != TestMessage)
+            last.push_back(msg.message);
+    EXPECT_EQ(last, std::vector<UINT>(std::begin(kept), std::end(kept)));
+}
+
 TEST_F(MessageQueue, TimerIsDueOnlyAfterItsInterval)
 {
     HeadlessSetClock(5000);
