@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Sets up, then builds and runs every test twice: with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer (build-check/), and optimised
+# as players get it (build-release/); then runs each fuzz target for a short
+# while under libFuzzer (build-fuzz/, clang). The browser build is checked
+# after the sanitized suite (tools/web-test.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
 "$here/tools/setup.sh" --test build-check -DCMAKE_BUILD_TYPE=Debug -DKELMAR_SANITIZE=ON -DKELMAR_TESTS=ON -DKELMAR_BENCH=ON
-cd "$here/build-check"
-export ASAN_OPTIONS=abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+(cd "$here/build-check" &&
+  ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs" --timeout 300)
 "$here/tools/web-test.sh" "$here/build-check"
+
+"$here/tools/setup.sh" --test build-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=ON -DKELMAR_BENCH=OFF
+(cd "$here/build-release" && ctest --output-on-failure -j"$jobs" --timeout 300)
+
+fuzz_targets=(fuzz_bitmap fuzz_bitmap_size fuzz_palette fuzz_wave fuzz_script)
+CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKELMAR_FUZZ=ON -DKELMAR_TESTS=ON -DKELMAR_BENCH=OFF >/dev/null
+cmake --build "$here/build-fuzz" -j"$jobs" --target "${fuzz_targets[@]}"
+bash "$here/tests/fuzz/run.sh" "$here/build-fuzz" 12
