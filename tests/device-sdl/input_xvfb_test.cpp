@@ -104,7 +104,8 @@ protected:
     {
         if (Window)
             DestroyWindow(Window);
-        DeviceCloseDisplay();
+        // The display stays open to the end: closing it unloads Mesa's GL driver, whose
+        // allocations the leak check could then neither reach nor name.
     }
 
     void SetUp() override

@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 
 #include "dsound.h"
-#include "headless.h"
+#include "headless/headless.h"
 #include "sound/wavefile.h"
 #include "tests/support/test_window.h"
 

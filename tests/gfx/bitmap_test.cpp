@@ -13,6 +13,8 @@
 
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -189,6 +191,14 @@ TEST_P(Bitmap, MissingFileGivesNull)
 {
     EXPECT_EQ(LoadBitmapSurface("data\\no-such-file.bmp"), nullptr);
     EXPECT_EQ(LoadBitmapSurface(TempFolder().c_str()), nullptr);  // a folder
+    // A FIFO nobody writes to, or a device, in a sheet's place: null at once, no wait
+    // (the alarm ends the test if the load waits).
+    std::string fifo = TempFolder() + "/ship.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    alarm(20);
+    EXPECT_EQ(LoadBitmapSurface(fifo.c_str()), nullptr);
+    EXPECT_EQ(LoadBitmapSurface("/dev/zero"), nullptr);
+    alarm(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depth, Bitmap, ::testing::Values(8, 16, 32),

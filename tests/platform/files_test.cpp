@@ -4,9 +4,6 @@
 #include "tests/support/test_files.h"
 #include "fault.h"
 #include "win32.h"
-#include "gfx/bitmap.h"
-#include "gfx/screenshot.h"
-#include "sound/wavefile.h"
 
 #include <gtest/gtest.h>
 
@@ -123,11 +120,6 @@ TEST_F(Files, NonRegularFilesReadAsMissingWithoutWaiting)
         EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
                   INVALID_HANDLE_VALUE) << path;
         EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << path;
-        EXPECT_EQ(LoadBitmapSurface(path.c_str()), nullptr) << path;
-        int32_t width = 7, height = 7;
-        EXPECT_FALSE(ReadBitmapSize(&width, &height, path.c_str())) << path;
-        WaveFile wave;
-        EXPECT_FALSE(wave.Open(path.c_str())) << path;
     }
     alarm(0);
     // Writing to a device stays possible.

@@ -26,7 +26,10 @@ export DISPLAY=":$(head -n1 "$dir/display")"
 # Mesa's GL driver, which SDL loads for a window, has no frame pointers and is
 # unloaded before a leak report: only the slow unwinder traces its allocations
 # back to the library the suppression list names.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+case "${ASAN_OPTIONS:-}" in
+  *fast_unwind_on_malloc*) ;;
+  *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" ;;
+esac
 if [ "$wm" = 1 ]; then
   openbox >"$dir/wm.log" 2>&1 &
   wmpid=$!
