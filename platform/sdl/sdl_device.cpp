@@ -80,11 +80,26 @@ bool DeviceOpenDisplay()
     return true;
 }
 
+// The screen's size, where a full-screen window is made and put. Without a window
+// manager nothing resizes a window that asks for full screen: it keeps the size it
+// was made with while SDL takes it for the screen's, and the picture, scaled for the
+// screen, would be cut. Made at the screen's size, its real size is the one SDL reports.
+static void ScreenSize(int* width, int* height)
+{
+    SDL_DisplayMode desktop;
+    int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        *width = desktop.w;
+        *height = desktop.h;
+    }
+}
+
 bool DeviceSetMode(HWND window, int width, int height, int bpp)
 {
     if (!VideoOpen || width <= 0 || height <= 0 || (bpp != 8 && bpp != 16 && bpp != 32)) return false;
     SdlStopPresenter();
     if (Window) SDL_DestroyWindow(Window);
+    Window = nullptr;
     MessageWindow = window;
     DisplayWidth = width;
     DisplayHeight = height;
@@ -94,11 +109,14 @@ bool DeviceSetMode(HWND window, int width, int height, int bpp)
     WindowedHeight = height;
     Uint32 flags = SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS
                                                    : SDL_WINDOW_RESIZABLE);
+    int madeWidth = width, madeHeight = height;
+    if (FullScreen) ScreenSize(&madeWidth, &madeHeight);
     // Made for OpenGL at once, so that a renderer need not recreate the window.
-    Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+    Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight,
                               flags | SDL_WINDOW_OPENGL);
     if (!Window)
-        Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+        Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight,
+                                  flags);
     if (!Window) return false;
     ApplyIcon();
     SDL_ShowCursor(CursorVisible ? SDL_ENABLE : SDL_DISABLE);
@@ -186,6 +204,10 @@ static void SwitchFullScreen()
         SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
         SDL_GetWindowSize(Window, &WindowedWidth, &WindowedHeight);
+        int width = WindowedWidth, height = WindowedHeight;
+        ScreenSize(&width, &height);
+        SDL_SetWindowSize(Window, width, height);
+        SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     FullScreen = !FullScreen;
