@@ -44,11 +44,27 @@ EM_JS(void, WebYield, (), {
 // A file the program writes (F12's screen.bmp) stays in the page's file system
 // and is offered as a download once the program has stopped rewriting it for a
 // moment: the screenshot key held down writes it every frame, and one download
-// of the last picture is what a player wants.
+// of the last picture is what a player wants. A file written under a temporary
+// name and renamed into place is offered under its final name.
 EM_JS(void, WebOfferWrittenFiles, (), {
     if (FS.kelmarOffers) return;
     FS.kelmarOffers = {};
-    var write = FS.write, close = FS.close;
+    var offer = function(path) {
+        clearTimeout(FS.kelmarOffers[path]);
+        FS.kelmarOffers[path] = setTimeout(function() {
+            delete FS.kelmarOffers[path];
+            var data;
+            try { data = FS.readFile(path); } catch (e) { return; }
+            var link = document.createElement('a');
+            link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+            link.download = path.substring(path.lastIndexOf('/') + 1);
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+            setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+        }, 500);
+    };
+    var write = FS.write, close = FS.close, rename = FS.rename;
     FS.write = function(stream) {
         stream.kelmarWritten = true;
         return write.apply(FS, arguments);
@@ -56,20 +72,16 @@ EM_JS(void, WebOfferWrittenFiles, (), {
     FS.close = function(stream) {
         var path = stream.path, written = stream.kelmarWritten;
         var result = close.apply(FS, arguments);
-        if (written && path) {
-            clearTimeout(FS.kelmarOffers[path]);
-            FS.kelmarOffers[path] = setTimeout(function() {
-                delete FS.kelmarOffers[path];
-                var data;
-                try { data = FS.readFile(path); } catch (e) { return; }
-                var link = document.createElement('a');
-                link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
-                link.download = path.substring(path.lastIndexOf('/') + 1);
-                document.body.appendChild(link);
-                link.click();
-                link.remove();
-                setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
-            }, 500);
+        if (written && path) offer(path);
+        return result;
+    };
+    FS.rename = function(from, to) {
+        var source = FS.lookupPath(from).path;
+        var result = rename.apply(FS, arguments);
+        if (source in FS.kelmarOffers) {
+            clearTimeout(FS.kelmarOffers[source]);
+            delete FS.kelmarOffers[source];
+            offer(FS.lookupPath(to).path);
         }
         return result;
     };
