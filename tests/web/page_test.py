@@ -5,6 +5,8 @@ waits for frames, holds Right and Ctrl and looks for the ship moving and the
 lance flying in pictures taken from the canvas, presses F12 and reads the
 screen.bmp the page offers as a download, lets the level play to its end and
 looks for the outcome text, then presses Esc and waits for the program to end.
+Sound waits for the first key press. A copy of the page without its canvas
+shows the program's fatal error in the page's message box.
 Canvas pictures are left in OUT_FOLDER. The frame rate the page held and the
 page's load size are printed, not checked: the machine is shared.
 """
@@ -80,7 +82,17 @@ def main():
     page, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
     downloads = tempfile.mkdtemp(prefix='kelmar-downloads-')
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(QuietHandler, directory=page))
+    # The page, and beside it a copy without the canvas, so that the display cannot open.
+    root = tempfile.mkdtemp(prefix='kelmar-pages-')
+    os.symlink(os.path.abspath(page), os.path.join(root, 'game'))
+    os.mkdir(os.path.join(root, 'nocanvas'))
+    for name in os.listdir(page):
+        if name != 'index.html':
+            os.symlink(os.path.abspath(os.path.join(page, name)), os.path.join(root, 'nocanvas', name))
+    html = open(os.path.join(page, 'index.html'), encoding='utf-8').read()
+    without = '\n'.join(line for line in html.split('\n') if '<canvas' not in line)
+    open(os.path.join(root, 'nocanvas', 'index.html'), 'w', encoding='utf-8').write(without)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(QuietHandler, directory=root))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = 'http://127.0.0.1:%d/' % server.server_address[1]
 
@@ -95,7 +107,7 @@ def main():
     browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
     try:
         browser.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
-        return play(browser, url, out, downloads, page)
+        return play(browser, url + 'game/', out, downloads, page) or fatal_box(browser, url + 'nocanvas/')
     except Failure as failure:
         print('FAIL: %s' % failure)
         for entry in browser.get_log('browser')[-20:]:
@@ -125,6 +137,11 @@ def play(browser, url, out, downloads, page):
     print('load size: %.2f MB (%s)' % (size / 1e6, ', '.join(
         '%s %d kB' % (f, os.path.getsize(os.path.join(page, f)) // 1000) for f in sorted(os.listdir(page)))))
 
+    audio = "return Module.kelmarAudio ? Module.kelmarAudio.context.state : 'none'"
+    before = browser.execute_script(audio)
+    if before != 'suspended':
+        raise Failure('sound before the first key press: %s, not a waiting context' % before)
+
     shot(browser, out, '1-start')
     start = b
     if start['ship'] < 0:
@@ -137,6 +154,11 @@ def play(browser, url, out, downloads, page):
     print('ship moved from x %.0f to %.0f; %d lance pixels (%d before)' %
           (start['ship'], moved['ship'], moved['lance'], start['lance']))
     ActionChains(browser).key_up(Keys.RIGHT).perform()
+    after = wait_for('sound to start', lambda: (lambda st: st if st != 'suspended' else None)(
+        browser.execute_script(audio)), 10)
+    if after != 'running':
+        raise Failure('sound after the first key press: %s' % after)
+    print('sound: %s before the first key press, %s after' % (before, after))
 
     ActionChains(browser).key_down(Keys.F12).pause(0.1).key_up(Keys.F12).perform()
     bmp = os.path.join(downloads, 'screen.bmp')
@@ -162,6 +184,22 @@ def play(browser, url, out, downloads, page):
     if ended != '0':
         raise Failure('the program ended with %s' % ended)
     print('Esc ended the program')
+    return 0
+
+
+def fatal_box(browser, url):
+    browser.get(url)
+    ended = wait_for('the program to end without a display',
+                     lambda: browser.execute_script('return document.body.dataset.ended'), 60)
+    box = browser.execute_script("""
+        var box = document.getElementById('message');
+        return {shown: !box.hidden && box.offsetHeight > 0,
+                caption: document.getElementById('message-caption').textContent,
+                text: document.getElementById('message-text').textContent};""")
+    if not box['shown'] or box['caption'] != 'Kelmar' or 'Ошибка в InitDirectDraw' not in box['text']:
+        raise Failure('no fatal error box on the page without a canvas: %r' % box)
+    print('without a canvas: the page shows "%s" and the program ended with %s'
+          % (box['text'].replace('\n', ' / '), ended))
     return 0
 
 
