@@ -3,6 +3,7 @@
 #include "demo.h"
 #include "options.h"
 
+#include "sdl/sdl_frame_stats.h"
 #include "sdl/sdl_options.h"
 
 #include "win32.h"
@@ -15,6 +16,7 @@ static bool ShowVersion = false;
 static std::string RecordPath;
 static std::string PlaybackPath;
 static std::string TracePath;
+static std::string FrameStatsPath;
 static bool UseWindow = false;
 
 static const OptionRow Options[] = {
@@ -26,6 +28,8 @@ static const OptionRow Options[] = {
                            "quits and F12 saves the screen as ever; at its end you play on", &PlaybackPath, nullptr},
     {"--trace", "FILE", "write the game's state after every frame to FILE ('-': standard\n"
                         "output), as kelmar-replay --trace does", &TracePath, nullptr},
+    {"--frame-stats", "FILE", "write when each frame was presented to FILE at the end (for\n"
+                              "measuring the frame rate; the game plays the same)", &FrameStatsPath, nullptr},
     {"--help", nullptr, "print this text", nullptr, &ShowHelp},
     {"--version", nullptr, "print the version", nullptr, &ShowVersion},
 };
@@ -83,6 +87,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "kelmar: %s\n", error.c_str());
         return 2;
     }
+    if (!FrameStatsPath.empty() && !SdlStartFrameStats(FrameStatsPath.c_str())) {
+        fprintf(stderr, "kelmar: cannot write %s\n", FrameStatsPath.c_str());
+        return 2;
+    }
     AttachDemoTaps();
     SdlStartInWindow(UseWindow);
     if (PlaybackNeedsJoystick())
@@ -94,6 +102,7 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWDEFAULT);
+    SdlWriteFrameStats();
     if (!FinishDemo(&error)) {
         fprintf(stderr, "kelmar: %s\n", error.c_str());
         return 1;

@@ -3,6 +3,7 @@
 // the window surface, filled by our own conversion and scaling loops.
 #include "device.h"
 #include "sdl/sdl_device.h"
+#include "sdl/sdl_frame_stats.h"
 #include "sdl/sdl_scale.h"
 
 #include <cstring>
@@ -203,7 +204,10 @@ void DevicePresent(const DevicePicture& picture)
     if (picture.Width != DisplayWidth || picture.Height != DisplayHeight) return;
     if (picture.Format != DevicePixelsIndexed8 && picture.Format != DevicePixelsRgb565
         && picture.Format != DevicePixelsXrgb8888) return;
+    SdlFrameStatsPresentBegin();
     PresentSource source = SourceOf(picture);
     if (Route == SdlRouteTexture) PresentThroughTexture(source);
     else if (Route == SdlRouteSurface) PresentThroughSurface(source);
+    SdlFrameStatsShown();
+    SdlFrameStatsPresentEnd();
 }

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Frame pacing of the real game in its real window: for each X screen size, a
+# private Xvfb server under a window manager (so the window fills the screen),
+# about 20 s of scripted play, and the figures from the frame timestamps the
+# game records (--frame-stats): frames per second, median and 99th percentile
+# frame period, the share of frames over 10.5 ms, and the median time the
+# game's thread spends in the present. At the first size the window is also
+# minimized for 5 s and the game's CPU share over that time is measured.
+# The figures leave out the first 2 s of each game (the window coming up) and
+# everything from the first half-second without a frame on (the minimized stretch).
+# Usage: bench/pacing/run.sh [BUILD] [SECONDS]   (default build-rel, 20)
+#   PACING_SIZES="1024x768 1920x1080 3840x2160" chooses the screens;
+#   PACING_TABLE=FILE also appends one "name value bound goal met" line per figure to FILE.
+set -u
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$here/build-rel}" && pwd)
+seconds=${2:-20}
+kelmar=$build/kelmar
+[ -x "$kelmar" ] || { echo "no $kelmar: cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build-rel" >&2; exit 1; }
+sizes=${PACING_SIZES:-1024x768 1920x1080 3840x2160}
+table=${PACING_TABLE:-}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+# Figures of one stats file: fps p50 p99 over10.5 present_p50 (ms, % for the share).
+figures() {
+  awk '!/^#/ { print $1, $2 }' "$1" | awk '
+    NR == 1 { t0 = $1 }
+    n > 0 && $1 - b[n] > 5e8 { stop = 1 }
+    !stop && $1 - t0 >= 2e9 { n++; b[n] = $1; p[n] = ($2 - $1) / 1e6 }
+    END {
+      if (n < 3) { print "none"; exit }
+      for (i = 2; i <= n; i++) print "period", (b[i] - b[i-1]) / 1e6
+      for (i = 1; i < n; i++) print "present", p[i]
+      print "fps", (n - 1) / ((b[n] - b[1]) / 1e9)
+    }' | sort -k1,1 -k2,2g | awk '
+    $1 == "fps" { fps = $2 }
+    $1 == "period" { np++; period[np] = $2; if ($2 > 10.5) over++ }
+    $1 == "present" { nq++; present[nq] = $2 }
+    END {
+      if (np == 0) { print "none"; exit }
+      printf "%.2f %.3f %.3f %.2f %.3f\n", fps, period[int((np + 1) / 2)], period[int(np * 0.99 + 0.999)],
+             100 * over / np, present[int((nq + 1) / 2)]
+    }'
+}
+
+printf "%-10s %8s %10s %10s %12s %12s\n" screen fps "p50 ms" "p99 ms" "over 10.5" "present ms"
+first=1
+for size in $sizes; do
+  stats=$dir/stats-$size.txt
+  minimized=""
+  [ "$first" = 1 ] && minimized=$dir/minimized.txt
+  if ! bash "$here/tests/support/with-xvfb.sh" --screen "$size" --wm \
+       bash "$here/bench/pacing/play.sh" "$kelmar" "$here/data" "$stats" "$seconds" $minimized >"$dir/play.log" 2>&1; then
+    echo "$size: the scripted game failed" >&2
+    cat "$dir/play.log" >&2
+    continue
+  fi
+  read -r fps p50 p99 over present <<<"$(figures "$stats")"
+  printf "%-10s %8s %10s %10s %11s%% %12s\n" "$size" "$fps" "$p50" "$p99" "$over" "$present"
+  if [ -n "$table" ]; then
+    awk -v s="$size" -v fps="$fps" -v p99="$p99" -v pr="$present" 'BEGIN {
+      printf "pacing %s: frames per second|%s|100 (the game'\''s pace)|>= 99.0|%s\n", s, fps, fps >= 99.0 ? "met" : "MISSED"
+      printf "pacing %s: 99th percentile frame period (ms)|%s|10 (the frame)|<= 10.5|%s\n", s, p99, p99 <= 10.5 ? "met" : "MISSED"
+      printf "pacing %s: present on the game'\''s thread, median (ms)|%s|10 (the frame)|<= 0.15|%s\n", s, pr, pr <= 0.15 ? "met" : "MISSED"
+    }' >>"$table"
+  fi
+  if [ -n "$minimized" ] && [ -s "$minimized" ]; then
+    read -r cpu wall <"$minimized"
+    share=$(awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "%.1f", 100 * c / w }')
+    echo "           minimized for ${wall%.*} s: ${share}% of a core"
+    [ -n "$table" ] && awk -v s="$share" 'BEGIN {
+      printf "minimized: CPU share of a core (%%)|%s|100 (one core)|< 5|%s\n", s, s < 5 ? "met" : "MISSED" }' >>"$table"
+  fi
+  first=0
+done
