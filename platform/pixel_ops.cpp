@@ -205,17 +205,10 @@ const int DenseRowShare = 8;
 const int NarrowBlitBytes = 128;
 // Runs are used only when they average at least this many pixels of run and gap.
 const int MinPixelsPerRun = 24;
-// Rows ahead of the one being copied whose destination is fetched early. Opaque
-// runs are short and scattered over the destination, too little for the
-// processor to see a stream in and fetch ahead by itself.
-const int PrefetchRows = 2;
-
-// Asks for the cache lines from `from` to `end`, to be written.
-PIXEL_INLINE void PrefetchForWrite(uint8_t* from, uint8_t* end)
-{
-    for (uint8_t* p = (uint8_t*)((uintptr_t)from & ~(uintptr_t)63); p < end; p += 64)
-        __builtin_prefetch(p, 1);
-}
+// The destination rows are not fetched ahead by hand: the processor's own fetching
+// keeps up. Fetching two rows ahead (one prefetch a cache line of the row's span)
+// made the 240 x 190 blits 11-16% slower (ship 1.04 -> 0.92 of SDL's RLE blit, disc
+// 1.20 -> 1.03), and frames A and B no faster (1.50 -> 1.45, 1.34 -> 1.32 of their floor).
 
 template <typename T>
 static void ListRuns(KeyRuns& cache, IDirectDrawSurface7* source, T key)
@@ -339,11 +332,6 @@ PIXEL_INLINE void KeyedBlit(IDirectDrawSurface7* dest, int x, int y, IDirectDraw
     if (left == 0 && right == source->Width) {
         // Whole rows, as for a surface holding one sprite: no run needs trimming.
         for (int r = 0; r < height; r++, d += destPitch, s += sourcePitch) {
-            if (r + PrefetchRows < height) {
-                uint8_t* ahead = d + PrefetchRows * destPitch;
-                PrefetchForWrite(ahead + (size_t)spans[r + PrefetchRows].Start * sizeof(T),
-                                 ahead + (size_t)spans[r + PrefetchRows].End * sizeof(T));
-            }
             int32_t first = rowFirst[r], last = rowFirst[r + 1];
             if (dense[r] || (last - first) * MinPixelsPerRun > width) {
                 size_t at = (size_t)spans[r].Start * sizeof(T);
@@ -358,13 +346,6 @@ PIXEL_INLINE void KeyedBlit(IDirectDrawSurface7* dest, int x, int y, IDirectDraw
         return;
     }
     for (int r = 0; r < height; r++, d += destPitch, s += sourcePitch) {
-        if (r + PrefetchRows < height) {
-            const Run& span = spans[r + PrefetchRows];
-            int from = std::max(span.Start, left) - left, to = std::min(span.End, right) - left;
-            if (from < to)
-                PrefetchForWrite(d + PrefetchRows * destPitch + (size_t)from * sizeof(T),
-                                 d + PrefetchRows * destPitch + (size_t)to * sizeof(T));
-        }
         int spanStart = std::max(spans[r].Start, left), spanEnd = std::min(spans[r].End, right);
         if (spanStart >= spanEnd)
             continue;
