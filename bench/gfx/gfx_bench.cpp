@@ -4,8 +4,15 @@
 //
 // The machine is shared and noisy, so every benchmark runs all its variants in
 // turn within one loop, in an order shuffled every turn, and compares the medians
-// of their batch times: the ratios are what counts, and they are printed at the end.
+// of their batch times; the table at the end holds the median of each ratio over
+// the repetitions (5 unless --benchmark_repetitions says otherwise).
+//
+// The frames are drawn twice: from synthetic sprites (about half opaque) and from
+// the real sheets in data/ (about a quarter opaque), when the program runs from
+// the folder that holds data/.
 #include "app/shell.h"
+#include "bench/support/bench_figures.h"
+#include "gfx/bitmap.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
 #include "tests/support/test_window.h"
@@ -49,15 +56,73 @@ bool Opaque(Pattern pattern, int x, int y, int width, int height, std::mt19937& 
     return hull || wing || pod || fin;
 }
 
-// A sprite as a color-keyed surface of ours and the same pixels as SDL surfaces.
+// A sprite as a color-keyed surface of ours and the same pixels as SDL surfaces;
+// the sprite is the rectangle at SheetX of them (0 for a surface of its own).
 struct Sprite {
     int Width = 0, Height = 0;
+    int SheetX = 0;
     double Coverage = 0;
     IDirectDrawSurface7* Surface = nullptr;
     SDL_Surface* Plain = nullptr;
     SDL_Surface* Rle = nullptr;
-    std::vector<uint8_t> Bytes;  // the pixels, rows packed (for memcpy)
+    std::vector<uint8_t> Bytes;  // the sprite's pixels, rows packed (for memcpy)
+    bool Owner = true;           // frees the surfaces (one of a sheet's frames does)
 };
+
+void FreeSprite(Sprite& s)
+{
+    if (!s.Owner)
+        return;
+    s.Surface->Release();
+    SDL_FreeSurface(s.Plain);
+    SDL_FreeSurface(s.Rle);
+}
+
+// The frames of a real sheet, `frames` cells side by side, sharing the sheet's surfaces.
+std::vector<Sprite> SheetSprites(const char* path, int frames)
+{
+    std::vector<Sprite> sprites;
+    IDirectDrawSurface7* sheet = LoadBitmapSurface(path);
+    if (!sheet)
+        return sprites;
+    uint8_t* pixels;
+    int32_t pitch;
+    LockSurface(sheet, &pixels, &pitch);
+    int width = sheet->Width, height = sheet->Height;
+    SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, width, height, 16, SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* rle = SDL_CreateRGBSurfaceWithFormat(0, width, height, 16, SDL_PIXELFORMAT_RGB565);
+    for (int y = 0; y < height; y++) {
+        memcpy((uint8_t*)plain->pixels + (size_t)y * plain->pitch, pixels + (size_t)y * pitch, (size_t)width * 2);
+        memcpy((uint8_t*)rle->pixels + (size_t)y * rle->pitch, pixels + (size_t)y * pitch, (size_t)width * 2);
+    }
+    SDL_SetColorKey(plain, SDL_TRUE, Key);
+    SDL_SetColorKey(rle, SDL_TRUE, Key);
+    SDL_SetSurfaceRLE(rle, 1);
+    for (int f = 0; f < frames; f++) {
+        Sprite s;
+        s.Width = width / frames;
+        s.Height = height;
+        s.SheetX = f * s.Width;
+        s.Surface = sheet;
+        s.Plain = plain;
+        s.Rle = rle;
+        s.Owner = f == 0;
+        int opaque = 0;
+        for (int y = 0; y < height; y++) {
+            const uint8_t* row = pixels + (size_t)y * pitch + (size_t)s.SheetX * 2;
+            s.Bytes.insert(s.Bytes.end(), row, row + (size_t)s.Width * 2);
+            for (int x = 0; x < s.Width; x++) {
+                uint16_t v;
+                memcpy(&v, row + 2 * x, 2);
+                opaque += v != Key;
+            }
+        }
+        s.Coverage = (double)opaque / (s.Width * s.Height);
+        sprites.push_back(s);
+    }
+    UnlockSurface(sheet);
+    return sprites;
+}
 
 Sprite MakeSprite(int width, int height, Pattern pattern, unsigned seed)
 {
@@ -118,34 +183,20 @@ std::vector<Place> Places(int count, int width, int height, unsigned seed)
 
 void Ours(const Sprite& s, const Place& p)
 {
-    DrawSprite(p.X, p.Y, 0, 0, s.Width, s.Height, s.Surface);
+    DrawSprite(p.X, p.Y, s.SheetX, 0, s.Width, s.Height, s.Surface);
 }
 
 void Sdl(const Sprite& s, const Place& p, bool rle)
 {
+    SDL_Rect from = {s.SheetX, 0, s.Width, s.Height};
     SDL_Rect at = {p.X, p.Y, 0, 0};
-    SDL_BlitSurface(rle ? s.Rle : s.Plain, nullptr, SdlScreen, &at);
+    SDL_BlitSurface(rle ? s.Rle : s.Plain, &from, SdlScreen, &at);
 }
 
 void Rows(const Sprite& s, const Place& p)
 {
     for (int y = 0; y < s.Height; y++)
         memcpy(ScreenPixels + (size_t)(p.Y + y) * ScreenPitch + p.X * 2, &s.Bytes[(size_t)y * s.Width * 2], (size_t)s.Width * 2);
-}
-
-// Ratio results by name, printed at the end with their goals.
-struct Ratio {
-    double Value;
-    double Goal;  // 0: no goal
-};
-std::map<std::string, Ratio> Ratios;
-std::vector<std::string> RatioOrder;
-
-void Note(const std::string& name, double value, double goal)
-{
-    if (!Ratios.count(name))
-        RatioOrder.push_back(name);
-    Ratios[name] = Ratio{value, goal};
 }
 
 double Median(std::vector<double> v)
@@ -227,13 +278,7 @@ void KeyedBlits(benchmark::State& state, int width, int height, Pattern pattern)
     state.counters["sdl_rle_ns"] = t[2];
     state.counters["memcpy_ns"] = t[3];
     state.counters["opaque"] = s.Coverage;
-    std::string name = std::to_string(width) + "x" + std::to_string(height) + " " + PatternName[pattern];
-    Note("keyed " + name + ": ours / SDL keyed", t[0] / t[1], 0.5);
-    Note("keyed " + name + ": ours / SDL RLE", t[0] / t[2], 1.0);
-    Note("keyed " + name + ": ours / memcpy of its rows", t[0] / t[3], 0);
-    s.Surface->Release();
-    SDL_FreeSurface(s.Plain);
-    SDL_FreeSurface(s.Rle);
+    FreeSprite(s);
 }
 
 void FullFill(benchmark::State& state, uint16_t color)
@@ -247,67 +292,99 @@ void FullFill(benchmark::State& state, uint16_t color)
     state.counters["ours_ns"] = t[0];
     state.counters["sdl_ns"] = t[1];
     state.counters["memset_ns"] = t[2];
-    char name[64];
-    snprintf(name, sizeof name, "full clear 0x%04X", color);
-    Note(std::string(name) + ": ours / memset", t[0] / t[2], 1.1);
-    Note(std::string(name) + ": SDL / memset", t[1] / t[2], 0);
 }
 
 struct Item {
     int Width, Height, Count;
+    const char* Sheet;  // the real sheet with frames of this size, and how many it holds
+    int Frames;
 };
 
 // A frame: the full clear, then the sprites at their places, then the small fills.
+// Each item's places take the sprites in turn (a real sheet's frames one after another).
 struct Frame {
-    std::vector<Sprite> Sprites;
+    std::vector<std::vector<Sprite>> Sprites;
     std::vector<std::vector<Place>> At;
     int Fills = 0;
     size_t BlitBytes = 0;
+    double Coverage = 0;  // opaque share of the blitted pixels
 };
 
-Frame MakeFrame(const std::vector<Item>& items, int fills, unsigned seed)
+// The frame from synthetic ship-shaped sprites, or from the real sheets (empty when one is missing).
+Frame MakeFrame(const std::vector<Item>& items, int fills, unsigned seed, bool real)
 {
     Frame f;
+    double opaque = 0, pixels = 0;
     for (const Item& item : items) {
-        f.Sprites.push_back(MakeSprite(item.Width, item.Height, Ship, seed++));
+        std::vector<Sprite> sprites;
+        if (real)
+            sprites = SheetSprites(item.Sheet, item.Frames);
+        else
+            sprites.push_back(MakeSprite(item.Width, item.Height, Ship, seed));
+        seed++;
+        if (sprites.empty() || sprites[0].Width != item.Width || sprites[0].Height != item.Height) {
+            fprintf(stderr, "no sheet %s of %dx%d frames\n", item.Sheet, item.Width, item.Height);
+            return Frame();
+        }
         f.At.push_back(Places(item.Count, item.Width, item.Height, seed++));
         f.BlitBytes += (size_t)item.Width * item.Height * 2 * item.Count;
+        for (int i = 0; i < item.Count; i++) {
+            opaque += sprites[i % sprites.size()].Coverage * item.Width * item.Height;
+            pixels += (double)item.Width * item.Height;
+        }
+        f.Sprites.push_back(sprites);
     }
     f.Fills = fills;
+    f.Coverage = pixels > 0 ? opaque / pixels : 0;
     return f;
 }
 
-void FrameBench(benchmark::State& state, const std::vector<Item>& items, int fills, const char* name)
+// Every sprite of the frame at its place, through one of the blits.
+void EachSprite(const Frame& f, const std::function<void(const Sprite&, const Place&)>& blit)
 {
-    Frame f = MakeFrame(items, fills, 100);
+    for (size_t k = 0; k < f.Sprites.size(); k++) {
+        const std::vector<Sprite>& sprites = f.Sprites[k];
+        for (size_t i = 0; i < f.At[k].size(); i++)
+            blit(sprites[i % sprites.size()], f.At[k][i]);
+    }
+}
+
+void FrameBench(benchmark::State& state, const std::vector<Item>& items, int fills, bool real)
+{
+    Frame f = MakeFrame(items, fills, 100, real);
+    if (f.Sprites.empty()) {
+        state.SkipWithError("the real sheets are not in data/ here");
+        return;
+    }
     std::vector<uint8_t> from(f.BlitBytes, 7), to(f.BlitBytes);
     auto smallFills = [&](const std::function<void(int, int, int, int)>& fill) {
         for (int i = 0; i < f.Fills; i++)
             fill(40 + i * 150, 700, 120, 20);
     };
+    auto sdlFill = [](int x, int y, int w, int h) { SDL_Rect r = {x, y, w, h}; SDL_FillRect(SdlScreen, &r, 0x07E0); };
     std::vector<double> t = Interleave(state, {
         [&] {
             FillRect(0, 0, ScreenWidth, ScreenHeight, 0);
-            for (size_t k = 0; k < f.Sprites.size(); k++)
-                for (const Place& p : f.At[k])
-                    Ours(f.Sprites[k], p);
+            EachSprite(f, Ours);
             smallFills([](int x, int y, int w, int h) { FillRect(x, y, w, h, 0x07E0); });
         },
         [&] {
             SDL_FillRect(SdlScreen, nullptr, 0);
-            for (size_t k = 0; k < f.Sprites.size(); k++)
-                for (const Place& p : f.At[k])
-                    Sdl(f.Sprites[k], p, false);
-            smallFills([](int x, int y, int w, int h) { SDL_Rect r = {x, y, w, h}; SDL_FillRect(SdlScreen, &r, 0x07E0); });
+            EachSprite(f, [](const Sprite& s, const Place& p) { Sdl(s, p, false); });
+            smallFills(sdlFill);
         },
         [&] {
             SDL_FillRect(SdlScreen, nullptr, 0);
-            for (size_t k = 0; k < f.Sprites.size(); k++)
-                for (const Place& p : f.At[k])
-                    Sdl(f.Sprites[k], p, true);
-            smallFills([](int x, int y, int w, int h) { SDL_Rect r = {x, y, w, h}; SDL_FillRect(SdlScreen, &r, 0x07E0); });
+            EachSprite(f, [](const Sprite& s, const Place& p) { Sdl(s, p, true); });
+            smallFills(sdlFill);
         },
-        // The floor: the clear at memset speed plus the blitted bytes at memcpy speed.
+        // The floor: the clear at memset speed, then each sprite's rows copied in
+        // place (all its pixels, key or not, a memcpy a row).
+        [&] {
+            memset(ScreenPixels, 0, ShownBytes);
+            EachSprite(f, Rows);
+        },
+        // The same bytes as one flat copy, without the rows' scatter over the screen.
         [&] {
             memset(ScreenPixels, 0, ShownBytes);
             memcpy(to.data(), from.data(), f.BlitBytes);
@@ -317,16 +394,11 @@ void FrameBench(benchmark::State& state, const std::vector<Item>& items, int fil
     state.counters["sdl_us"] = t[1] / 1000;
     state.counters["sdl_rle_us"] = t[2] / 1000;
     state.counters["floor_us"] = t[3] / 1000;
-    Note(std::string(name) + ": ours / floor", t[0] / t[3], 1.4);
-    Note(std::string(name) + ": SDL keyed / floor", t[1] / t[3], 0);
-    Note(std::string(name) + ": SDL RLE / floor", t[2] / t[3], 0);
-    Note(std::string(name) + ": ours / SDL keyed", t[0] / t[1], 0);
-    Note(std::string(name) + ": ours / SDL RLE", t[0] / t[2], 0);
-    for (Sprite& s : f.Sprites) {
-        s.Surface->Release();
-        SDL_FreeSurface(s.Plain);
-        SDL_FreeSurface(s.Rle);
-    }
+    state.counters["flat_us"] = t[4] / 1000;
+    state.counters["opaque"] = f.Coverage;
+    for (std::vector<Sprite>& sprites : f.Sprites)
+        for (Sprite& s : sprites)
+            FreeSprite(s);
 }
 
 bool OpenScreen()
@@ -355,43 +427,72 @@ int main(int argc, char** argv)
         fprintf(stderr, "no display\n");
         return 1;
     }
+    std::vector<std::string> keyed;
     const int sizes[][2] = {{16, 16}, {32, 32}, {64, 64}, {240, 190}};
     for (const auto& size : sizes)
         for (Pattern pattern : {Ship, Noise, Disc}) {
             int w = size[0], h = size[1];
             std::string name = "KeyedBlit/" + std::to_string(w) + "x" + std::to_string(h) + "/" + PatternName[pattern];
             benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { KeyedBlits(s, w, h, pattern); })
-                ->UseManualTime()->MinTime(0.5);
+                ->UseManualTime()->MinTime(0.05);
+            keyed.push_back(name);
         }
     for (uint16_t color : {(uint16_t)0x0000, (uint16_t)0x1234}) {
         std::string name = "FullClear/" + std::to_string(color);
         benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { FullFill(s, color); })
-            ->UseManualTime()->MinTime(0.5);
+            ->UseManualTime()->MinTime(0.05);
     }
-    const std::vector<Item> frameA = {{16, 16, 300}, {64, 64, 40}, {100, 100, 10}};
-    const std::vector<Item> frameB = {{16, 16, 300}, {24, 25, 20}, {32, 32, 200}, {64, 64, 100},
-                                      {240, 190, 1}, {100, 100, 10}};
-    benchmark::RegisterBenchmark("Frame/A", [&](benchmark::State& s) { FrameBench(s, frameA, 0, "frame A"); })
-        ->UseManualTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("Frame/B", [&](benchmark::State& s) { FrameBench(s, frameB, 5, "frame B"); })
-        ->UseManualTime()->MinTime(1.0);
+    // Sizes and counts of two busy frames; the real sheets with frames of those sizes.
+    const std::vector<Item> frameA = {{16, 16, 300, "data\\star.bmp", 3}, {64, 64, 40, "data\\explo-02.bmp", 9},
+                                      {100, 100, 10, "data\\ship.bmp", 6}};
+    const std::vector<Item> frameB = {{16, 16, 300, "data\\star.bmp", 3}, {24, 25, 20, "data\\shot.bmp", 3},
+                                      {32, 32, 200, "data\\explo-01.bmp", 9}, {64, 64, 100, "data\\explo-02.bmp", 9},
+                                      {240, 190, 1, "data\\boss-1.bmp", 1}, {100, 100, 10, "data\\ship.bmp", 6}};
+    const char* frames[] = {"Frame/A", "Frame/B", "Frame/A/real", "Frame/B/real"};
+    benchmark::RegisterBenchmark(frames[0], [&](benchmark::State& s) { FrameBench(s, frameA, 0, false); })
+        ->UseManualTime()->MinTime(0.1);
+    benchmark::RegisterBenchmark(frames[1], [&](benchmark::State& s) { FrameBench(s, frameB, 5, false); })
+        ->UseManualTime()->MinTime(0.1);
+    benchmark::RegisterBenchmark(frames[2], [&](benchmark::State& s) { FrameBench(s, frameA, 0, true); })
+        ->UseManualTime()->MinTime(0.1);
+    benchmark::RegisterBenchmark(frames[3], [&](benchmark::State& s) { FrameBench(s, frameB, 5, true); })
+        ->UseManualTime()->MinTime(0.1);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args = WithDefaultFlags(argc, argv, {"--benchmark_repetitions=5",
+                                                            "--benchmark_display_aggregates_only=true"});
+    int count = (int)args.size() - 1;
+    benchmark::Initialize(&count, args.data());
+    MedianReporter figures;
+    benchmark::RunSpecifiedBenchmarks(&figures);
     benchmark::Shutdown();
 
-    printf("\nRatios (medians of interleaved batches; lower is faster)\n");
-    int missed = 0;
-    for (const std::string& name : RatioOrder) {
-        const Ratio& r = Ratios[name];
-        if (r.Goal > 0) {
-            bool met = r.Value <= r.Goal;
-            missed += !met;
-            printf("  %-52s %6.2f   goal <= %.2f %s\n", name.c_str(), r.Value, r.Goal, met ? "met" : "MISSED");
-        } else {
-            printf("  %-52s %6.2f\n", name.c_str(), r.Value);
-        }
+    PrintFigureHeader("Blits, fills and frames against SDL's blitter and memset/memcpy (lower ratio is faster)");
+    for (const std::string& name : keyed) {
+        std::string what = "keyed " + name.substr(10);
+        double ours = figures.Get(name, "ours_ns");
+        PrintFigure(what + ", ours / SDL keyed", ours, TimeText(ours), figures.Get(name, "sdl_ns"),
+                    "SDL keyed " + TimeText(figures.Get(name, "sdl_ns")), AtMost, 0.5);
+        PrintFigure(what + ", ours / SDL RLE", ours, TimeText(ours), figures.Get(name, "sdl_rle_ns"),
+                    "SDL RLE " + TimeText(figures.Get(name, "sdl_rle_ns")), AtMost, 1.0);
     }
-    printf("%d goal(s) missed\n", missed);
+    for (const char* name : {"FullClear/0", "FullClear/4660"}) {
+        double ours = figures.Get(name, "ours_ns"), memsetNs = figures.Get(name, "memset_ns");
+        std::string what = std::string("full clear ") + (strcmp(name, "FullClear/0") == 0 ? "0x0000" : "0x1234");
+        PrintFigure(what + ", ours / memset", ours, TimeText(ours), memsetNs, "memset " + TimeText(memsetNs), AtMost, 1.1);
+    }
+    for (const char* name : frames) {
+        double ours = figures.Get(name, "ours_us") * 1000;
+        double floorNs = figures.Get(name, "floor_us") * 1000, flatNs = figures.Get(name, "flat_us") * 1000;
+        char what[96];
+        snprintf(what, sizeof what, "%s (%s sprites, %.0f%% opaque)", name, strstr(name, "real") ? "real" : "synthetic",
+                 100 * figures.Get(name, "opaque"));
+        PrintFigure(std::string(what) + ", ours / floor", ours, TimeText(ours), floorNs,
+                    "memset + each sprite's rows copied in place " + TimeText(floorNs), AtMost, 1.4);
+        PrintFigure(std::string(what) + ", ours / flat copy", ours, TimeText(ours), flatNs,
+                    "memset + one flat memcpy of the same bytes " + TimeText(flatNs));
+        double rle = figures.Get(name, "sdl_rle_us") * 1000;
+        PrintFigure(std::string(what) + ", ours / SDL RLE", ours, TimeText(ours), rle, "SDL RLE " + TimeText(rle), AtMost, 1.0);
+    }
+    printf("%d goal(s) missed\n", FiguresMissed);
     return 0;
 }
