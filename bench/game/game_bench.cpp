@@ -1,5 +1,9 @@
-// Cost of one game frame at the busiest moments of a game, against the 10 ms frame budget.
-// The headless clock advances 1 ms per read, so the frame's 10 ms wait costs nothing here.
+// Cost of one game frame at the busiest moments of a game and with the 120-pixel
+// victory text on the screen, against the 10 ms frame budget. The headless clock
+// advances 1 ms per read, so the frame's 10 ms wait costs nothing here, and the
+// headless device shows nothing: the copy to the primary is in the figures, the
+// present's conversion and window update are not (bench/present and
+// bench/pacing measure those). The table holds medians over 5 repetitions.
 //
 // Sheets come from data/ when the benchmark runs beside it; missing ones are replaced by
 // synthetic sheets of the right size (an opaque ellipse per frame, color key around it),
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "bench/support/bench_figures.h"
 #include "game/effects.h"
 #include "game/frame.h"
 #include "game/level.h"
@@ -143,6 +148,7 @@ GameState EmptyField;    // right after setup: stars and the ship only
 GameState ReplayBusiest; // the frame of a scripted game with the most objects
 GameState ReplayBoss;    // its busiest frame with the boss on screen
 GameState Constructed;   // every enemy and the boss at once, ten bursts, shots of both sides
+GameState Victory;       // the level won: the ship alone under the victory text
 
 // Holds Ctrl and sweeps the ship left and right; the ship is kept alive so the boss comes.
 void PlayScriptedGame()
@@ -231,82 +237,68 @@ void Prepare()
     EmptyField = SaveState();
     PlayScriptedGame();
     BuildConstructed();
+    // Past the level's end with no enemy left, the frame draws the victory text.
+    LoadState(EmptyField);
+    Tick = 6500;
+    Victory = SaveState();
 }
 
-struct Measured {
-    double nsPerFrame = 0;
-    int32_t workload = 0;
-};
-Measured Results[4];
-
-void RunFrames(benchmark::State& state, const GameState& start, Measured& out)
+void RunFrames(benchmark::State& state, const GameState& start)
 {
-    double total = 0;
-    int64_t frames = 0;
     for (auto _ : state) {
         LoadState(start);
         auto t0 = std::chrono::steady_clock::now();
         GameFrame();
         auto t1 = std::chrono::steady_clock::now();
-        double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        state.SetIterationTime(ns * 1e-9);
-        total += ns;
-        frames++;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    out.nsPerFrame = total / (double)frames;
-    out.workload = [&] { LoadState(start); return Workload(); }();
-    state.counters["objects"] = out.workload;
-    state.counters["budget%"] = 100.0 * out.nsPerFrame / FrameBudgetNs;
+    LoadState(start);
+    state.counters["objects"] = Workload();
+    state.counters["tick"] = start.tick;
 }
 
-void BM_EmptyField(benchmark::State& state)
-{
-    Prepare();
-    RunFrames(state, EmptyField, Results[0]);
-}
-
-void BM_ReplayBusiest(benchmark::State& state)
-{
-    Prepare();
-    RunFrames(state, ReplayBusiest, Results[1]);
-}
-
-void BM_ReplayBossOnScreen(benchmark::State& state)
-{
-    Prepare();
-    RunFrames(state, ReplayBoss, Results[2]);
-}
-
-void BM_AllEnemiesTenBursts(benchmark::State& state)
-{
-    Prepare();
-    RunFrames(state, Constructed, Results[3]);
-}
-
-BENCHMARK(BM_EmptyField)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReplayBusiest)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReplayBossOnScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AllEnemiesTenBursts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+struct Case {
+    const char* Name;
+    const char* What;
+    const GameState* Start;
+};
+const Case Cases[] = {
+    {"EmptyField", "empty field (stars and ship)", &EmptyField},
+    {"ReplayBusiest", "busiest frame of a replayed game", &ReplayBusiest},
+    {"ReplayBossOnScreen", "busiest replayed frame, boss on screen", &ReplayBoss},
+    {"AllEnemiesTenBursts", "all 40 enemies, 10 bursts, 40 shots", &Constructed},
+    {"VictoryText", "the victory text (120 pixels) over the ship", &Victory},
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    for (const Case& c : Cases)
+        benchmark::RegisterBenchmark(c.Name, [&c](benchmark::State& state) {
+            Prepare();
+            RunFrames(state, *c.Start);
+        })->UseManualTime()->Unit(benchmark::kMicrosecond);
+    std::vector<char*> args = WithDefaultFlags(argc, argv, {"--benchmark_repetitions=5",
+                                                            "--benchmark_display_aggregates_only=true"});
+    int count = (int)args.size() - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    MedianReporter figures;
+    benchmark::RunSpecifiedBenchmarks(&figures);
     benchmark::Shutdown();
-    const char* names[4] = {"empty field (stars and ship)", "busiest frame of a replayed game",
-                            "busiest replayed frame, boss on screen", "all 40 enemies, 10 bursts, 40 shots"};
-    const int32_t ticks[4] = {EmptyField.tick, ReplayBusiest.tick, ReplayBoss.tick, -1};
-    printf("\nGame frame cost against the 10 ms frame budget (goal: below 5%%):\n");
-    for (int i = 0; i < 4; i++) {
-        if (Results[i].nsPerFrame <= 0)
-            continue;
-        printf("  %-40s Tick %5d %4d objects %8.1f us %6.2f%% of budget %5.2fx the empty field\n", names[i],
-               ticks[i], Results[i].workload, Results[i].nsPerFrame / 1e3, 100.0 * Results[i].nsPerFrame / FrameBudgetNs,
-               Results[0].nsPerFrame > 0 ? Results[i].nsPerFrame / Results[0].nsPerFrame : 0.0);
+    PrintFigureHeader("Game frame against the 10 ms frame budget, present measured apart (lower is cheaper)");
+    for (const Case& c : Cases) {
+        double ns = figures.Get(c.Name, "real_time_ns");
+        char what[128];
+        snprintf(what, sizeof what, "game frame: %s (Tick %.0f, %.0f objects)", c.What, figures.Get(c.Name, "tick"),
+                 figures.Get(c.Name, "objects"));
+        PrintFigure(what, ns, TimeText(ns), FrameBudgetNs, "frame budget 10 ms", AtMost, 0.05);
     }
+    double empty = figures.Get("EmptyField", "real_time_ns");
+    PrintFigure("game frame: victory text over the empty field", figures.Get("VictoryText", "real_time_ns"),
+                TimeText(figures.Get("VictoryText", "real_time_ns")), empty, "empty field " + TimeText(empty));
+    printf("%d goal(s) missed\n", FiguresMissed);
     return 0;
 }

@@ -1,13 +1,18 @@
 // Frames per second of kelmar-replay on a 7000-frame run, as a player runs it
 // (a separate process from a folder holding data/), with and without the trace.
 // Prints the rate against the game's own pace of 100 frames per second, and the
-// trace's cost against the same run without it, both measured in this run.
+// trace's cost against the same run without it, both measured in this run
+// (medians over the 5 runs of each).
+#include "bench/support/bench_figures.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,8 +74,7 @@ void ReplayRun(benchmark::State& state, bool trace)
         state.SkipWithError("no temporary folder");
         return;
     }
-    double total = 0;
-    int runs = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
         double seconds = RunTool(trace);
         if (seconds < 0) {
@@ -78,15 +82,10 @@ void ReplayRun(benchmark::State& state, bool trace)
             return;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
-        runs++;
+        runs.push_back(seconds);
     }
-    double mean = total / runs;
-    (trace ? SecondsWithTrace : SecondsWithout) = mean;
-    state.counters["fps"] = Frames / mean;
-    state.counters["x_realtime"] = Frames / mean / 100.0;
-    if (trace && SecondsWithout > 0)
-        state.counters["trace_cost"] = mean / SecondsWithout;
+    std::sort(runs.begin(), runs.end());
+    (trace ? SecondsWithTrace : SecondsWithout) = runs[runs.size() / 2];
 }
 
 void BM_Replay7000NoTrace(benchmark::State& state) { ReplayRun(state, false); }
@@ -102,11 +101,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (SecondsWithTrace > 0 && SecondsWithout > 0)
-        printf("kelmar-replay, %d frames: %.0f fps with the trace (%.1f x the game's 100 fps pace), "
-               "%.0f fps without; the trace costs %.2f x the run without it\n",
-               Frames, Frames / SecondsWithTrace, Frames / SecondsWithTrace / 100.0, Frames / SecondsWithout,
-               SecondsWithTrace / SecondsWithout);
+    PrintFigureHeader("kelmar-replay against the game's pace of 100 frames a second (higher is faster; no goal is set)");
+    if (SecondsWithTrace > 0 && SecondsWithout > 0) {
+        char text[64], pace[64];
+        snprintf(text, sizeof text, "%.0f frames/s", Frames / SecondsWithTrace);
+        snprintf(pace, sizeof pace, "100 frames/s");
+        PrintFigure("replay of 7000 frames with the trace, frames a second", Frames / SecondsWithTrace, text, 100, pace);
+        snprintf(text, sizeof text, "%.0f frames/s", Frames / SecondsWithout);
+        PrintFigure("replay of 7000 frames without the trace, frames a second", Frames / SecondsWithout, text, 100, pace);
+        PrintFigure("replay: the run with the trace against the run without", SecondsWithTrace * 1e9,
+                    TimeText(SecondsWithTrace * 1e9), SecondsWithout * 1e9, "without " + TimeText(SecondsWithout * 1e9));
+    }
+    printf("%d goal(s) missed\n", FiguresMissed);
     if (!Folder.empty() && system(("rm -rf '" + Folder + "'").c_str()) != 0)
         fprintf(stderr, "could not remove %s\n", Folder.c_str());
     return 0;

@@ -1,7 +1,9 @@
 // Mixing cost: 32 looping buffers mixed into one second of 44100 Hz stereo
 // output on the headless device, a 1024-frame stretch at a time as an audio
 // callback would ask. percent_of_1s is the time taken (wall clock) as a share
-// of the second of sound produced; the goal is below 1.
+// of the second of sound produced; the goal is below 1. The table at the end
+// holds the medians over 5 repetitions.
+#include "bench/support/bench_figures.h"
 #include "dsound.h"
 #include "headless/headless.h"
 
@@ -67,6 +69,7 @@ static void Mix(benchmark::State& state, int bits, int channels, DWORD rate)
     // Each iteration produces 1 s of sound: 100 x seconds per iteration is the share in percent.
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["percent_of_1s"] = 100.0 * seconds / (double)state.iterations();
+    state.counters["seconds_per_1s"] = seconds / (double)state.iterations();
 
     for (IDirectSoundBuffer* b : buffers)
         b->Release();
@@ -76,3 +79,24 @@ static void Mix(benchmark::State& state, int bits, int channels, DWORD rate)
 BENCHMARK_CAPTURE(Mix, Stereo16At44100, 16, 2, 44100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Mix, Stereo16At22050Resampled, 16, 2, 22050)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Mix, Mono8At11025Resampled, 8, 1, 11025)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args = WithDefaultFlags(argc, argv, {"--benchmark_repetitions=5",
+                                                            "--benchmark_display_aggregates_only=true"});
+    int count = (int)args.size() - 1;
+    benchmark::Initialize(&count, args.data());
+    MedianReporter figures;
+    benchmark::RunSpecifiedBenchmarks(&figures);
+    benchmark::Shutdown();
+    PrintFigureHeader("Mixing 32 voices against the second of sound they make (lower is cheaper)");
+    const char* cases[][2] = {{"Mix/Stereo16At44100", "16-bit stereo 44100 Hz"},
+                              {"Mix/Stereo16At22050Resampled", "16-bit stereo 22050 Hz, resampled"},
+                              {"Mix/Mono8At11025Resampled", "8-bit mono 11025 Hz, resampled"}};
+    for (const auto& c : cases) {
+        double ns = figures.Get(c[0], "seconds_per_1s") * 1e9;
+        PrintFigure(std::string("mixing 32 voices of ") + c[1] + " for 1 s", ns, TimeText(ns), 1e9, "1 s of sound", AtMost, 0.01);
+    }
+    printf("%d goal(s) missed\n", FiguresMissed);
+    return 0;
+}
