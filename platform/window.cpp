@@ -200,6 +200,11 @@ BOOL ShowWindow(HWND window, int showCmd)
     return wasVisible;
 }
 
+bool WindowMessagesQueued()
+{
+    return !PostedMessages.empty() || QuitPosted;
+}
+
 void WindowDesktopMinimized(bool minimized)
 {
     WindowObject* w = Live(DeviceWindow());

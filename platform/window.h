@@ -10,3 +10,5 @@ HWND DeviceWindow();
 void WindowDesktopMinimized(bool minimized);
 // The device's window gained or lost the keyboard focus: sends WM_ACTIVATE (minimized flag unchanged).
 void WindowDesktopFocus(bool focused);
+// True while a posted message or the quit message waits to be taken from the queue.
+bool WindowMessagesQueued();

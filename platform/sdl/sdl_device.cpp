@@ -25,6 +25,10 @@ static bool StartInWindow = false;       // asked for a window instead of full s
 static bool FullScreen = true;           // the window covers the screen now
 static int WindowedWidth = 0;            // the window's size when it last was no full screen
 static int WindowedHeight = 0;
+static bool Minimized = false;           // the desktop minimized the window (or unmapped it)
+// Longest wait for the next event while minimized (ms): the program's loop runs no frames then
+// and asks again at once, so this bounds how late a message that is not an event (a timer) comes.
+static const Uint32 MinimizedWait = 10;
 
 SDL_Window* SdlWindow() { return Window; }
 
@@ -100,6 +104,7 @@ bool DeviceSetMode(HWND window, int width, int height, int bpp)
     SdlStopPresenter();
     if (Window) SDL_DestroyWindow(Window);
     Window = nullptr;
+    Minimized = false;
     MessageWindow = window;
     DisplayWidth = width;
     DisplayHeight = height;
@@ -132,6 +137,7 @@ void DeviceCloseDisplay()
     SdlStopPresenter();
     if (Window) SDL_DestroyWindow(Window);
     Window = nullptr;
+    Minimized = false;
     MessageWindow = nullptr;
     DisplayWidth = DisplayHeight = 0;
     WindowLayout = PresentLayout();
@@ -168,10 +174,12 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
         break;
     // The window keeps its activation state, so each change reaches the procedure once.
     case SDL_WINDOWEVENT_MINIMIZED:
+        Minimized = true;
         WindowDesktopMinimized(true);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        Minimized = false;
         WindowDesktopMinimized(false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -196,6 +204,7 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
 static void SwitchFullScreen()
 {
     if (!Window) return;
+    SdlHoldPresenter();
     if (FullScreen) {
         SDL_SetWindowFullscreen(Window, 0);
         SDL_SetWindowBordered(Window, SDL_TRUE);
@@ -213,6 +222,7 @@ static void SwitchFullScreen()
     FullScreen = !FullScreen;
     UpdateWindowLayout();
     SdlWindowChanged(true);
+    SdlReleasePresenter();
 }
 
 static bool IsAltEnter(const SDL_Event& event)
@@ -226,6 +236,9 @@ void DevicePumpEvents()
 {
     if (!VideoOpen) return;
     bool closePosted = false;   // SDL follows a close of its last window with SDL_QUIT: one WM_CLOSE
+    // Minimized with nothing queued, the program would spin on an empty queue: wait for an
+    // event instead (it stays queued for the loop below), or until the bound has passed.
+    if (Minimized && Window && !WindowMessagesQueued()) SDL_WaitEventTimeout(nullptr, MinimizedWait);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {

@@ -25,5 +25,12 @@ SdlRoute SdlPresentRoute();
 void SdlStartPresenter(SDL_Window* window, int width, int height, int bytesPerPixel);
 // Stops showing pictures and frees the route's resources (before the window goes).
 void SdlStopPresenter();
+// Keeps the presenter thread away from the window (waiting for the picture it is on) until
+// SdlReleasePresenter: around calls that change the window's size, mode or life.
+void SdlHoldPresenter();
+// Lets the presenter show pictures again after SdlHoldPresenter.
+void SdlReleasePresenter();
+// For tests and benchmarks: waits until the last picture handed over is in the window.
+void SdlWaitPresented();
 // The window was resized (true) or exposed (false): the next picture is laid out or pushed whole.
 void SdlWindowChanged(bool resized);

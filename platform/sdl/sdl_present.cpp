@@ -1,13 +1,31 @@
 // The SDL device's two ways of getting the display's picture into the window:
 // a streaming texture scaled by the renderer when there is a real GPU, else
 // the window surface, filled by our own conversion and scaling loops.
+//
+// On the window-surface route the game's thread only hands each picture over
+// (a copy into one of three buffers of ours, about 0.1 ms for 1024 x 768 x 16)
+// and goes on; a presenter thread converts, scales and pushes the latest
+// complete picture to the window. Converting and pushing took the game's thread
+// 0.7 ms a frame at 1024 x 768 and 1.5 ms at 1920 x 1080, enough to stretch the
+// game's 10 ms frames. SDL's X11 driver turns on Xlib's locking (XInitThreads),
+// so the window-surface calls the presenter makes (get, update) are safe beside
+// the event pump on the main thread; whatever changes the window itself (its
+// size, full screen, its end) waits until the presenter is between pictures.
+// The texture route stays on the game's thread: its renderer's GL context
+// belongs to the thread that made it, and with a GPU the upload is cheap.
 #include "device.h"
 #include "sdl/sdl_device.h"
 #include "sdl/sdl_frame_stats.h"
 #include "sdl/sdl_scale.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
+#include <thread>
+#include <utility>
+#include <vector>
 
 static SDL_Window* Window = nullptr;     // the window shown into; null while there is no route
 static int DisplayWidth = 0;
@@ -21,9 +39,29 @@ static PresentLayout RendererLayout;     // in the renderer's output pixels
 static PresentScaler Scaler;
 static SDL_Surface* ScalerSurface = nullptr;   // the window surface the scaler was prepared for
 static SDL_Surface* ConvertSurface = nullptr;  // only when the window surface is not XRGB8888
-static bool SurfaceStale = true;         // the window's size changed: prepare again
-static bool FullUpdate = true;           // push the bars too, not only the picture
-static uint32_t PaletteTable[256];
+static std::atomic<bool> SurfaceStale{true};   // the window's size changed: prepare again
+static std::atomic<bool> FullUpdate{true};     // push the bars too, not only the picture
+static uint32_t PaletteTable[256];             // the texture route's
+
+// A picture handed over to the presenter: the rows packed, the palette as 0xFFRRGGBB.
+struct HandedPicture {
+    std::vector<uint8_t> Pixels;         // room for the display at 4 bytes a pixel, taken at the start
+    int BytesPerPixel = 0;
+    uint32_t Palette[256];
+};
+static HandedPicture Pictures[3];
+// Which picture is which; swapped only under PresenterLock, never copied.
+static int BackPicture = 0;              // the game's thread fills it
+static int ReadyPicture = 1;             // the latest complete one
+static int FrontPicture = 2;             // the presenter shows it
+static bool ReadyFresh = false;          // ReadyPicture is newer than what the presenter showed
+static bool PresenterBusy = false;       // the presenter is drawing or pushing a picture
+static int PresenterHeld = 0;            // the window is being changed: no picture now
+static bool PresenterStopping = false;
+static std::mutex PresenterLock;
+static std::condition_variable PresenterWake;   // a picture came, a hold ended, or stop
+static std::condition_variable PresenterIdle;   // the presenter finished a picture
+static std::thread Presenter;
 
 void SdlForcePresentRoute(SdlRoute route) { ForcedRoute = route; }
 
@@ -41,10 +79,46 @@ static void DestroyRoute()
     Route = SdlRouteAuto;
 }
 
+static void StopPresenterThread()
+{
+    if (!Presenter.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(PresenterLock);
+        PresenterStopping = true;
+    }
+    PresenterWake.notify_all();
+    Presenter.join();
+    PresenterStopping = false;
+    ReadyFresh = false;
+}
+
 void SdlStopPresenter()
 {
+    StopPresenterThread();
     DestroyRoute();
     Window = nullptr;
+}
+
+void SdlHoldPresenter()
+{
+    std::unique_lock<std::mutex> hold(PresenterLock);
+    PresenterHeld++;
+    PresenterIdle.wait(hold, [] { return !PresenterBusy; });
+}
+
+void SdlReleasePresenter()
+{
+    {
+        std::lock_guard<std::mutex> hold(PresenterLock);
+        if (PresenterHeld > 0) PresenterHeld--;
+    }
+    PresenterWake.notify_all();
+}
+
+void SdlWaitPresented()
+{
+    std::unique_lock<std::mutex> hold(PresenterLock);
+    PresenterIdle.wait(hold, [] { return !Presenter.joinable() || PresenterHeld > 0 || (!ReadyFresh && !PresenterBusy); });
 }
 
 // True when the renderer draws on a real GPU, not a CPU rasteriser behind OpenGL.
@@ -84,12 +158,52 @@ static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
     return true;
 }
 
+static void PresentThroughSurface(const PresentSource& source);
+
+static void RunPresenter()
+{
+    std::unique_lock<std::mutex> hold(PresenterLock);
+    for (;;) {
+        PresenterWake.wait(hold, [] { return PresenterStopping || (ReadyFresh && PresenterHeld == 0); });
+        if (PresenterStopping) break;
+        std::swap(ReadyPicture, FrontPicture);
+        ReadyFresh = false;
+        PresenterBusy = true;
+        hold.unlock();
+        const HandedPicture& picture = Pictures[FrontPicture];
+        PresentSource source;
+        source.Pixels = picture.Pixels.data();
+        source.Pitch = DisplayWidth * picture.BytesPerPixel;
+        source.Width = DisplayWidth;
+        source.Height = DisplayHeight;
+        source.BytesPerPixel = picture.BytesPerPixel;
+        source.Palette = picture.Palette;
+        PresentThroughSurface(source);
+        SdlFrameStatsShown();
+        hold.lock();
+        PresenterBusy = false;
+        PresenterIdle.notify_all();
+    }
+    PresenterBusy = false;
+    PresenterIdle.notify_all();
+}
+
 static void StartSurfaceRoute()
 {
     // SDL would otherwise put the window surface behind a renderer again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SurfaceStale = true;
+    FullUpdate = true;
+    for (HandedPicture& picture : Pictures) {
+        picture.Pixels.assign((size_t) DisplayWidth * DisplayHeight * 4, 0);
+        picture.BytesPerPixel = 0;
+    }
+    BackPicture = 0;
+    ReadyPicture = 1;
+    FrontPicture = 2;
+    ReadyFresh = false;
     Route = SdlRouteSurface;
+    Presenter = std::thread(RunPresenter);
 }
 
 void SdlStartPresenter(SDL_Window* window, int width, int height, int bytesPerPixel)
@@ -109,6 +223,17 @@ void SdlWindowChanged(bool resized)
     else FullUpdate = true;
 }
 
+static void FillPaletteTable(const PALETTEENTRY* entries, uint32_t* table)
+{
+    if (entries) {
+        for (int i = 0; i < 256; i++)
+            table[i] = 0xFF000000u | (uint32_t) entries[i].peRed << 16 | (uint32_t) entries[i].peGreen << 8
+                       | entries[i].peBlue;
+    } else {
+        for (int i = 0; i < 256; i++) table[i] = 0xFF000000u;
+    }
+}
+
 static PresentSource SourceOf(const DevicePicture& picture)
 {
     PresentSource source;
@@ -118,17 +243,32 @@ static PresentSource SourceOf(const DevicePicture& picture)
     source.Height = picture.Height;
     source.BytesPerPixel = picture.Format;
     if (picture.Format == DevicePixelsIndexed8) {
-        if (picture.Palette) {
-            const PALETTEENTRY* entries = picture.Palette;
-            for (int i = 0; i < 256; i++)
-                PaletteTable[i] = 0xFF000000u | (uint32_t) entries[i].peRed << 16
-                                  | (uint32_t) entries[i].peGreen << 8 | entries[i].peBlue;
-        } else {
-            for (int i = 0; i < 256; i++) PaletteTable[i] = 0xFF000000u;
-        }
+        FillPaletteTable(picture.Palette, PaletteTable);
         source.Palette = PaletteTable;
     }
     return source;
+}
+
+// The game's thread's part of the window-surface route: the picture copied into the
+// back buffer, which then becomes the latest complete one; the presenter is woken.
+static void HandOver(const DevicePicture& picture)
+{
+    HandedPicture& back = Pictures[BackPicture];
+    size_t rowBytes = (size_t) picture.Width * picture.Format;
+    if ((size_t) picture.Pitch == rowBytes) {
+        memcpy(back.Pixels.data(), picture.Pixels, rowBytes * picture.Height);
+    } else {
+        for (int y = 0; y < picture.Height; y++)
+            memcpy(back.Pixels.data() + rowBytes * y, picture.Pixels + (size_t) picture.Pitch * y, rowBytes);
+    }
+    back.BytesPerPixel = picture.Format;
+    if (picture.Format == DevicePixelsIndexed8) FillPaletteTable(picture.Palette, back.Palette);
+    {
+        std::lock_guard<std::mutex> hold(PresenterLock);
+        std::swap(BackPicture, ReadyPicture);
+        ReadyFresh = true;
+    }
+    PresenterWake.notify_one();
 }
 
 static void PresentThroughTexture(const PresentSource& source)
@@ -158,9 +298,15 @@ static void PresentThroughTexture(const PresentSource& source)
 
 static void PresentThroughSurface(const PresentSource& source)
 {
+    // Taken, not read: a change the event pump notes while this picture is drawn counts for the next.
+    bool stale = SurfaceStale.exchange(false);
+    bool full = FullUpdate.exchange(false);
     SDL_Surface* surface = SDL_GetWindowSurface(Window);
-    if (!surface) return;
-    if (SurfaceStale || surface != ScalerSurface || surface->w != Scaler.Layout.WindowWidth
+    if (!surface) {
+        if (stale) SurfaceStale = true;
+        return;
+    }
+    if (stale || surface != ScalerSurface || surface->w != Scaler.Layout.WindowWidth
         || surface->h != Scaler.Layout.WindowHeight) {
         PreparePresentScaler(Scaler, FitDisplay(surface->w, surface->h, DisplayWidth, DisplayHeight),
                              DisplayWidth, DisplayHeight);
@@ -170,15 +316,20 @@ static void PresentThroughSurface(const PresentSource& source)
         if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
             // A window of another format: our picture is converted by SDL on its way there.
             ConvertSurface = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (!ConvertSurface) return;
+            if (!ConvertSurface) {
+                SurfaceStale = true;
+                return;
+            }
         }
         SDL_Surface* image = ConvertSurface ? ConvertSurface : surface;
-        if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return;
+        if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) {
+            SurfaceStale = true;
+            return;
+        }
         ClearWindowImage((uint8_t*) image->pixels, image->pitch, image->w, image->h);
         if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
         ScalerSurface = surface;
-        SurfaceStale = false;
-        FullUpdate = true;
+        full = true;
     }
     SDL_Surface* image = ConvertSurface ? ConvertSurface : surface;
     if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return;
@@ -186,11 +337,10 @@ static void PresentThroughSurface(const PresentSource& source)
     if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
     if (ConvertSurface) {
         SDL_BlitSurface(ConvertSurface, nullptr, surface, nullptr);
-        FullUpdate = true;
+        full = true;
     }
-    if (FullUpdate) {
+    if (full) {
         SDL_UpdateWindowSurface(Window);
-        FullUpdate = false;
     } else {
         const PresentLayout& layout = Scaler.Layout;
         SDL_Rect picture = {layout.X, layout.Y, layout.Width, layout.Height};
@@ -205,9 +355,11 @@ void DevicePresent(const DevicePicture& picture)
     if (picture.Format != DevicePixelsIndexed8 && picture.Format != DevicePixelsRgb565
         && picture.Format != DevicePixelsXrgb8888) return;
     SdlFrameStatsPresentBegin();
-    PresentSource source = SourceOf(picture);
-    if (Route == SdlRouteTexture) PresentThroughTexture(source);
-    else if (Route == SdlRouteSurface) PresentThroughSurface(source);
-    SdlFrameStatsShown();
+    if (Route == SdlRouteTexture) {
+        PresentThroughTexture(SourceOf(picture));
+        SdlFrameStatsShown();
+    } else if (Route == SdlRouteSurface) {
+        HandOver(picture);
+    }
     SdlFrameStatsPresentEnd();
 }

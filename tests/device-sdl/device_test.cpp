@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -88,6 +90,7 @@ protected:
     // Makes the window this size, as a window manager would, and lets the device see it.
     void Resize(int width, int height)
     {
+        SdlWaitPresented();
         SDL_SetWindowFullscreen(SdlWindow(), 0);
         SDL_SetWindowSize(SdlWindow(), width, height);
         DevicePumpEvents();
@@ -99,6 +102,7 @@ protected:
     // Compares the window surface with the frame as the letterbox layout places it.
     void ExpectOnScreen(const Frame& frame)
     {
+        SdlWaitPresented();
         SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow());
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(surface->format->BytesPerPixel, 4);
@@ -213,6 +217,32 @@ TEST_F(DummyDevice, PresentsScaledAndLetterboxedAfterTheWindowGrows)
     SdlWindowToDisplay(100, 100, &x, &y);  // on the left bar
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 71);
+}
+
+// The picture is shown on the device's own thread: what it shows is the picture as it was
+// handed over, however the caller's memory changes after the call, and the last of many.
+TEST_F(DummyDevice, ShowsThePictureAsHandedOverAndTheLastOfMany)
+{
+    for (int bytesPerPixel : {2, 1}) {
+        SCOPED_TRACE(testing::Message() << bytesPerPixel << " bytes a pixel");
+        ASSERT_TRUE(DeviceSetMode(Window, 1024, 768, bytesPerPixel * 8));
+        const Frame reference(1024, 768, bytesPerPixel);
+        Frame frame(1024, 768, bytesPerPixel);
+        DevicePresent(SurfacePicture(&frame.Surface));
+        std::fill(frame.Memory.begin(), frame.Memory.end(), 0x55);
+        for (PALETTEENTRY& e : frame.Palette.Entries) e = PALETTEENTRY{1, 2, 3, 0};
+        ExpectOnScreen(reference);
+
+        std::vector<std::unique_ptr<Frame>> frames;
+        for (int i = 0; i < 12; i++) {
+            frames.push_back(std::make_unique<Frame>(1024, 768, bytesPerPixel));
+            std::fill(frames.back()->Memory.begin(), frames.back()->Memory.end(), (uint8_t) (i * 17));
+        }
+        Frame last(1024, 768, bytesPerPixel);
+        for (auto& f : frames) DevicePresent(SurfacePicture(&f->Surface));
+        DevicePresent(SurfacePicture(&last.Surface));
+        ExpectOnScreen(last);
+    }
 }
 
 TEST_F(DummyDevice, IgnoresAFrameOfAnotherSize)
