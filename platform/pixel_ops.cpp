@@ -207,8 +207,9 @@ const int NarrowBlitBytes = 128;
 const int MinPixelsPerRun = 24;
 // The destination rows are not fetched ahead by hand: the processor's own fetching
 // keeps up. Fetching two rows ahead (one prefetch a cache line of the row's span)
-// made the 240 x 190 blits 11-16% slower (ship 1.04 -> 0.92 of SDL's RLE blit, disc
-// 1.20 -> 1.03), and frames A and B no faster (1.50 -> 1.45, 1.34 -> 1.32 of their floor).
+// made the 240 x 190 blits 11-16% slower (ship 1.04 -> 0.92 of the run-length blit the
+// graphics benchmark compares with, disc 1.20 -> 1.03), and frames A and B no faster
+// (1.50 -> 1.45, 1.34 -> 1.32 of their floor).
 
 template <typename T>
 static void ListRuns(KeyRuns& cache, IDirectDrawSurface7* source, T key)

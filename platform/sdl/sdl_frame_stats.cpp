@@ -1,5 +1,7 @@
 #include "sdl/sdl_frame_stats.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -9,9 +11,10 @@
 namespace {
 
 struct PresentTimes {
-    int64_t Begin;   // ns of the monotonic clock
+    int64_t Begin;   // ns of the raw monotonic clock
     int64_t End;
     uint32_t Shown;  // frames the presenter had put on the screen when this present began
+    uint32_t Ticks;  // the game's clock then (ms)
 };
 
 // Room for an hour at 100 frames a second, taken at the start: the frame adds no allocation.
@@ -21,10 +24,13 @@ FILE* StatsFile = nullptr;
 std::vector<PresentTimes> Frames;
 std::atomic<uint32_t> ShownFrames{0};
 
+// The clock SDL's tick counter, and so the game's frame wait, follows. The steered
+// monotonic clock was seen to drift against it by half a millisecond within 3 s on a
+// virtual machine, which put 1-ms steps into the periods that the game never saw.
 int64_t Now()
 {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_MONOTONIC_RAW, &t);
     return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
@@ -46,7 +52,7 @@ bool SdlFrameStatsOn() { return StatsFile != nullptr; }
 void SdlFrameStatsPresentBegin()
 {
     if (StatsFile && Frames.size() < MaxFrames)
-        Frames.push_back(PresentTimes{Now(), 0, ShownFrames.load(std::memory_order_relaxed)});
+        Frames.push_back(PresentTimes{Now(), 0, ShownFrames.load(std::memory_order_relaxed), SDL_GetTicks()});
 }
 
 void SdlFrameStatsPresentEnd()
@@ -61,9 +67,9 @@ void SdlWriteFrameStats()
 {
     if (!StatsFile)
         return;
-    fprintf(StatsFile, "# present_begin_ns present_end_ns frames_shown\n");
+    fprintf(StatsFile, "# present_begin_ns present_end_ns frames_shown ticks_ms\n");
     for (const PresentTimes& f : Frames)
-        fprintf(StatsFile, "%lld %lld %u\n", (long long)f.Begin, (long long)f.End, f.Shown);
+        fprintf(StatsFile, "%lld %lld %u %u\n", (long long)f.Begin, (long long)f.End, f.Shown, f.Ticks);
     fclose(StatsFile);
     StatsFile = nullptr;
     Frames.clear();
