@@ -10,7 +10,7 @@
 # everything from the first half-second without a frame on (the minimized stretch).
 # Usage: bench/pacing/run.sh [BUILD] [SECONDS]   (default build-rel, 20)
 #   PACING_SIZES="1024x768 1920x1080 3840x2160" chooses the screens;
-#   PACING_TABLE=FILE also appends one "name value bound goal met" line per figure to FILE.
+#   PACING_TABLE=FILE also appends the figures to FILE as rows of bench/run-all.sh's table.
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build-rel}" && pwd)
@@ -59,18 +59,24 @@ for size in $sizes; do
   read -r fps p50 p99 over present <<<"$(figures "$stats")"
   printf "%-10s %8s %10s %10s %11s%% %12s\n" "$size" "$fps" "$p50" "$p99" "$over" "$present"
   if [ -n "$table" ]; then
-    awk -v s="$size" -v fps="$fps" -v p99="$p99" -v pr="$present" 'BEGIN {
-      printf "pacing %s: frames per second|%s|100 (the game'\''s pace)|>= 99.0|%s\n", s, fps, fps >= 99.0 ? "met" : "MISSED"
-      printf "pacing %s: 99th percentile frame period (ms)|%s|10 (the frame)|<= 10.5|%s\n", s, p99, p99 <= 10.5 ? "met" : "MISSED"
-      printf "pacing %s: present on the game'\''s thread, median (ms)|%s|10 (the frame)|<= 0.15|%s\n", s, pr, pr <= 0.15 ? "met" : "MISSED"
-    }' >>"$table"
+    awk -v s="$size" -v fps="$fps" -v p99="$p99" -v pr="$present" 'function row(what, value, bound, peer, kind, goal,   r, ok) {
+        r = value / peer
+        ok = kind == "<=" ? r <= goal : r >= goal
+        printf "| pacing %s: %s | %s | %s | %.3f | %s %.3f | %s |\n", s, what, value, bound, r, kind, goal, ok ? "met" : "MISSED"
+      }
+      BEGIN {
+        row("frames per second", fps, "100 (the game'\''s pace)", 100, ">=", 0.99)
+        row("99th percentile frame period (ms)", p99, "10 ms (the frame)", 10, "<=", 1.05)
+        row("present on the game'\''s thread, median (ms)", pr, "10 ms (the frame)", 10, "<=", 0.015)
+      }' >>"$table"
   fi
   if [ -n "$minimized" ] && [ -s "$minimized" ]; then
     read -r cpu wall <"$minimized"
     share=$(awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "%.1f", 100 * c / w }')
     echo "           minimized for ${wall%.*} s: ${share}% of a core"
     [ -n "$table" ] && awk -v s="$share" 'BEGIN {
-      printf "minimized: CPU share of a core (%%)|%s|100 (one core)|< 5|%s\n", s, s < 5 ? "met" : "MISSED" }' >>"$table"
+      printf "| minimized: the game'\''s CPU time (%% of a core) | %s | 100 (one core) | %.3f | < 0.050 | %s |\n", s, s / 100,
+             s < 5 ? "met" : "MISSED" }' >>"$table"
   fi
   first=0
 done

@@ -1,7 +1,13 @@
-// The cost of showing one 1024 x 768 x 16 frame: our present path (the real
-// DevicePresent) beside SDL's own routes for the same frame on the same
-// screen, and beside memset/memcpy of the frame's bytes, all in one run.
-// Needs an X display (run through bench/present/run.sh). Prints the ratios.
+// The cost of showing one 1024 x 768 x 16 frame: our present path (the copy to
+// the primary, then the real DevicePresent) beside SDL's own routes for the
+// same frame on the same screen, SDL's software renderer among them, and beside
+// memset/memcpy of the frame's bytes, all in one run. Every variant starts from
+// the game's drawing surface, so each includes the copy to the primary.
+// Ours is measured twice: the game's thread alone (the copy, and the picture
+// handed to the device's presenter thread), and until the picture is in the
+// window. The variants' repetitions run interleaved in a random order, and the
+// table holds their medians. Needs an X display (run through bench/present/run.sh).
+#include "bench/support/bench_figures.h"
 #include "ddraw.h"
 #include "device.h"
 #include "sdl/sdl_device.h"
@@ -14,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,14 @@ struct BenchFrame {
 };
 
 static BenchFrame* Frame;
+static BenchFrame* Drawn;   // the game's drawing surface, copied to the primary before each present
+
+// The copy to the primary, as the game's present makes it (the layer's plain blit).
+static void CopyToPrimary()
+{
+    RECT whole = {0, 0, Width, Height};
+    Frame->Surface.BltFast(0, 0, &Drawn->Surface, &whole, DDBLTFAST_WAIT);
+}
 static HWND GameWindow;
 
 // Lets the window settle on the screen (mapped, sized by a window manager) before timing.
@@ -101,8 +114,9 @@ static void BM_ConvertSdl(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertSdl);
 
-// Our present path through the real device, on the route it picks for this machine.
-static void PresentOurs(benchmark::State& state, SdlRoute route)
+// Our present path through the real device, on the route it picks for this machine;
+// shown: each picture waited for until it is in the window.
+static void PresentOurs(benchmark::State& state, SdlRoute route, bool shown)
 {
     SdlForcePresentRoute(route);
     DeviceShowWindow(true);
@@ -114,7 +128,13 @@ static void PresentOurs(benchmark::State& state, SdlRoute route)
     DevicePumpEvents();
     DevicePicture picture = SurfacePicture(&Frame->Surface);
     DevicePresent(picture);
-    for (auto _ : state) DevicePresent(picture);
+    SdlWaitPresented();
+    for (auto _ : state) {
+        CopyToPrimary();
+        DevicePresent(picture);
+        if (shown) SdlWaitPresented();
+    }
+    SdlWaitPresented();
     int w = 0, h = 0;
     SDL_GetWindowSize(SdlWindow(), &w, &h);
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h)
@@ -122,10 +142,13 @@ static void PresentOurs(benchmark::State& state, SdlRoute route)
     DeviceShowWindow(false);
 }
 
-static void BM_PresentOurs(benchmark::State& state) { PresentOurs(state, SdlRouteAuto); }
+static void BM_PresentOurs(benchmark::State& state) { PresentOurs(state, SdlRouteAuto, false); }
 BENCHMARK(BM_PresentOurs)->UseRealTime();
 
-static void BM_PresentOursTexture(benchmark::State& state) { PresentOurs(state, SdlRouteTexture); }
+static void BM_PresentOursShown(benchmark::State& state) { PresentOurs(state, SdlRouteAuto, true); }
+BENCHMARK(BM_PresentOursShown)->UseRealTime();
+
+static void BM_PresentOursTexture(benchmark::State& state) { PresentOurs(state, SdlRouteTexture, true); }
 BENCHMARK(BM_PresentOursTexture)->UseRealTime();
 
 // A window of SDL's own, as the game's is made, for SDL's routes.
@@ -164,6 +187,7 @@ static void BM_PresentSdlSurfaceBlit(benchmark::State& state)
     SDL_Rect picture = PictureOf(target);
     bool scaled = picture.w != Width || picture.h != Height;
     for (auto _ : state) {
+        CopyToPrimary();
         if (scaled) SDL_BlitScaled(source, nullptr, target, &picture);
         else SDL_BlitSurface(source, nullptr, target, &picture);
         SDL_UpdateWindowSurface(window);
@@ -191,6 +215,7 @@ static void BM_PresentSdlSurfaceConvert(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        CopyToPrimary();
         uint8_t* pixels = (uint8_t*) target->pixels + picture.y * target->pitch + picture.x * 4;
         SDL_ConvertPixels(Width, Height, SDL_PIXELFORMAT_RGB565, Frame->Surface.Pixels, Frame->Surface.Pitch,
                           target->format->format, pixels, target->pitch);
@@ -201,11 +226,12 @@ static void BM_PresentSdlSurfaceConvert(benchmark::State& state)
 }
 BENCHMARK(BM_PresentSdlSurfaceConvert)->UseRealTime();
 
-// SDL's default renderer with its default hints: a streaming texture, scaled by the renderer.
-static void BM_PresentSdlRenderer(benchmark::State& state)
+// An SDL renderer (the default one with default hints, or the software one): a
+// streaming texture, scaled by the renderer to the window's picture rectangle.
+static void PresentSdlRenderer(benchmark::State& state, Uint32 flags)
 {
     SDL_Window* window = OpenSdlWindow();
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                                         Width, Height) : nullptr;
     if (!texture) {
@@ -215,6 +241,7 @@ static void BM_PresentSdlRenderer(benchmark::State& state)
     }
     SDL_RenderSetLogicalSize(renderer, Width, Height);
     for (auto _ : state) {
+        CopyToPrimary();
         SDL_UpdateTexture(texture, nullptr, Frame->Surface.Pixels, Frame->Surface.Pitch);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -229,66 +256,77 @@ static void BM_PresentSdlRenderer(benchmark::State& state)
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
 }
+
+static void BM_PresentSdlRenderer(benchmark::State& state) { PresentSdlRenderer(state, 0); }
 BENCHMARK(BM_PresentSdlRenderer)->UseRealTime();
 
-// Prints the ratios once every benchmark ran (medians when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            std::string name = run.run_name.function_name;
-            if (median || (run.run_type == Run::RT_Iteration && !Medians.count(name)))
-                Times[name] = run.GetAdjustedRealTime();
-            if (median) Medians[name] = true;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char* what, const std::string& a, const std::string& b) {
-            if (Times.count(a) && Times.count(b) && Times[b] > 0)
-                printf("%-58s %6.2fx\n", what, Times[a] / Times[b]);
-        };
-        std::string best;
-        for (const char* route : {"BM_PresentSdlSurfaceBlit", "BM_PresentSdlSurfaceConvert", "BM_PresentSdlRenderer"})
-            if (Times.count(route) && (best.empty() || Times[route] < Times[best])) best = route;
-        printf("\nRatios (same run%s):\n", Medians.empty() ? "" : ", medians");
-        ratio("our conversion / SDL_ConvertPixels", "BM_ConvertOurs", "BM_ConvertSdl");
-        ratio("our present / memcpy of the frame's bytes", "BM_PresentOurs", "BM_Memcpy");
-        ratio("our present / memset of the frame's bytes", "BM_PresentOurs", "BM_Memset");
-        if (!best.empty()) {
-            std::string what = "our present / SDL's best route (" + best.substr(3) + ")";
-            ratio(what.c_str(), "BM_PresentOurs", best);
-        }
-        ratio("our present / SDL window surface + blit", "BM_PresentOurs", "BM_PresentSdlSurfaceBlit");
-        ratio("our present / SDL window surface + SDL_ConvertPixels", "BM_PresentOurs", "BM_PresentSdlSurfaceConvert");
-        ratio("our present / SDL default renderer", "BM_PresentOurs", "BM_PresentSdlRenderer");
-        ratio("our texture route / our present", "BM_PresentOursTexture", "BM_PresentOurs");
-        fflush(stdout);
-    }
+static void BM_PresentSdlSoftwareRenderer(benchmark::State& state) { PresentSdlRenderer(state, SDL_RENDERER_SOFTWARE); }
+BENCHMARK(BM_PresentSdlSoftwareRenderer)->UseRealTime();
 
-private:
-    std::map<std::string, double> Times;
-    std::map<std::string, bool> Medians;
-};
+static void BM_CopyToPrimary(benchmark::State& state)
+{
+    for (auto _ : state) CopyToPrimary();
+}
+BENCHMARK(BM_CopyToPrimary)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = WithDefaultFlags(argc, argv, {"--benchmark_repetitions=5",
+                                                            "--benchmark_enable_random_interleaving=true",
+                                                            "--benchmark_display_aggregates_only=true"});
+    int count = (int)args.size() - 1;
+    benchmark::Initialize(&count, args.data());
     Frame = new BenchFrame;
+    Drawn = new BenchFrame;
+    Frame->Surface.Caps = DDSCAPS_PRIMARYSURFACE;
     GameWindow = CreateTestWindow(DefWindowProcA, "game");
     if (!GameWindow || !DeviceOpenDisplay()) {
         fprintf(stderr, "present_bench: no display to show a window on\n");
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SDL_DisplayMode mode;
+    int screenWidth = 0, screenHeight = 0;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        screenWidth = mode.w;
+        screenHeight = mode.h;
+    }
+    MedianReporter figures;
+    benchmark::RunSpecifiedBenchmarks(&figures);
     DeviceCloseDisplay();
-    delete Frame;
     benchmark::Shutdown();
+
+    auto time = [&](const char* name) { return figures.Get(name, "real_time_ns"); };
+    char title[160];
+    snprintf(title, sizeof title, "Present of a 1024x768x16 frame on a %dx%d screen, the copy to the primary included "
+             "(lower is faster)", screenWidth, screenHeight);
+    PrintFigureHeader(title);
+    std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
+    std::string best;
+    for (const char* route : {"BM_PresentSdlSurfaceBlit", "BM_PresentSdlSurfaceConvert", "BM_PresentSdlRenderer",
+                              "BM_PresentSdlSoftwareRenderer"})
+        if (time(route) > 0 && (best.empty() || time(route) < time(best.c_str()))) best = route;
+    double ours = time("BM_PresentOurs"), shown = time("BM_PresentOursShown");
+    PrintFigure("present " + screen + ": the game's thread (copy to the primary + hand-over)", ours, TimeText(ours),
+                10e6, "frame 10 ms", AtMost, 0.015);
+    PrintFigure("present " + screen + ": the game's thread against the copy to the primary alone", ours, TimeText(ours),
+                time("BM_CopyToPrimary"), "copy " + TimeText(time("BM_CopyToPrimary")));
+    if (!best.empty())
+        PrintFigure("present " + screen + ": ours until shown against SDL's best route", shown, TimeText(shown),
+                    time(best.c_str()), best.substr(3) + " " + TimeText(time(best.c_str())), AtMost, 1.0);
+    const char* routes[][2] = {{"BM_PresentSdlSurfaceBlit", "SDL window surface + blit"},
+                               {"BM_PresentSdlSurfaceConvert", "SDL window surface + SDL_ConvertPixels"},
+                               {"BM_PresentSdlRenderer", "SDL default renderer"},
+                               {"BM_PresentSdlSoftwareRenderer", "SDL software renderer"},
+                               {"BM_Memcpy", "memcpy of the frame's bytes"}};
+    for (const auto& route : routes)
+        PrintFigure("present " + screen + ": ours until shown against " + route[1], shown, TimeText(shown),
+                    time(route[0]), TimeText(time(route[0])));
+    PrintFigure("present " + screen + ": our texture route against ours until shown", time("BM_PresentOursTexture"),
+                TimeText(time("BM_PresentOursTexture")), shown, TimeText(shown));
+    PrintFigure("conversion: ours against SDL_ConvertPixels", time("BM_ConvertOurs"), TimeText(time("BM_ConvertOurs")),
+                time("BM_ConvertSdl"), TimeText(time("BM_ConvertSdl")), AtMost, 1.0);
+    printf("%d goal(s) missed\n", FiguresMissed);
+    delete Frame;
+    delete Drawn;
     return 0;
 }

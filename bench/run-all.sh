@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a release build (installing what is missing), runs
+# every one of them and prints one table: each figure, its peer or bound
+# measured in the same run, their ratio, the ratio's goal and whether it is met.
+# The present and pacing benchmarks run on private Xvfb screens. Each program's
+# own output is kept in BUILD/bench-logs/. About 6 minutes.
+# Usage: bash bench/run-all.sh [BUILD]   (default build-rel)
+set -u
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build-rel}
+case "$build" in /*) ;; *) build=$here/$build ;; esac
+bash "$here/tools/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=OFF -DKELMAR_BENCH=ON >/dev/null || exit 1
+logs=$build/bench-logs
+mkdir -p "$logs"
+rows=$logs/rows.txt
+: >"$rows"
+cd "$here"   # the graphics and game benchmarks read the real sheets in data/
+
+run() {
+  local name=$1
+  shift
+  echo "running $name ..." >&2
+  "$@" >"$logs/$name.txt" 2>&1 || echo "$name failed: see $logs/$name.txt" >&2
+  grep '^| ' "$logs/$name.txt" | grep -v '^| figure |' >>"$rows"
+}
+run gfx "$build/bench/gfx/gfx_bench"
+run game "$build/bench/game/game_bench"
+run sound "$build/bench/sound/sound_bench"
+run replay "$build/bench/replay/replay_bench"
+run present bash "$here/bench/present/run.sh" "$build"
+echo "running pacing ..." >&2
+PACING_TABLE=$rows bash "$here/bench/pacing/run.sh" "$build" >"$logs/pacing.txt" 2>&1 || echo "pacing failed: see $logs/pacing.txt" >&2
+
+echo
+echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+echo "| figure | value | peer or bound | ratio | goal | met |"
+echo "|---|---|---|---|---|---|"
+cat "$rows"
+missed=$(grep -c '| MISSED |$' "$rows")
+echo "$(grep -c . "$rows") figures, $missed goal(s) missed"
