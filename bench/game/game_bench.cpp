@@ -279,15 +279,9 @@ int main(int argc, char** argv)
             Prepare();
             RunFrames(state, *c.Start);
         })->UseManualTime()->Unit(benchmark::kMicrosecond);
-    std::vector<char*> args = WithDefaultFlags(argc, argv, {"--benchmark_repetitions=5",
-                                                            "--benchmark_display_aggregates_only=true"});
-    int count = (int)args.size() - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
     MedianReporter figures;
-    benchmark::RunSpecifiedBenchmarks(&figures);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, RepeatedFlags, figures))
+        return 1;
     PrintFigureHeader("Game frame against the 10 ms frame budget, present measured apart (lower is cheaper)");
     for (const Case& c : Cases) {
         double ns = figures.Get(c.Name, "real_time_ns");

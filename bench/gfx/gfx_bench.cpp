@@ -458,13 +458,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark(frames[3], [&](benchmark::State& s) { FrameBench(s, frameB, 5, true); })
         ->UseManualTime()->MinTime(0.1);
 
-    std::vector<char*> args = WithDefaultFlags(argc, argv, {"--benchmark_repetitions=5",
-                                                            "--benchmark_display_aggregates_only=true"});
-    int count = (int)args.size() - 1;
-    benchmark::Initialize(&count, args.data());
     MedianReporter figures;
-    benchmark::RunSpecifiedBenchmarks(&figures);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, RepeatedFlags, figures))
+        return 1;
 
     PrintFigureHeader("Blits, fills and frames against SDL's blitter and memset/memcpy (lower ratio is faster)");
     for (const std::string& name : keyed) {

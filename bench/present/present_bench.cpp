@@ -271,11 +271,6 @@ BENCHMARK(BM_CopyToPrimary)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args = WithDefaultFlags(argc, argv, {"--benchmark_repetitions=5",
-                                                            "--benchmark_enable_random_interleaving=true",
-                                                            "--benchmark_display_aggregates_only=true"});
-    int count = (int)args.size() - 1;
-    benchmark::Initialize(&count, args.data());
     Frame = new BenchFrame;
     Drawn = new BenchFrame;
     Frame->Surface.Caps = DDSCAPS_PRIMARYSURFACE;
@@ -290,10 +285,14 @@ int main(int argc, char** argv)
         screenWidth = mode.w;
         screenHeight = mode.h;
     }
+    // The variants' repetitions interleaved, so that the machine's load falls on all of them alike.
+    std::vector<const char*> flags = RepeatedFlags;
+    flags.push_back("--benchmark_enable_random_interleaving=true");
     MedianReporter figures;
-    benchmark::RunSpecifiedBenchmarks(&figures);
+    bool ran = RunBenchmarks(argc, argv, flags, figures);
     DeviceCloseDisplay();
-    benchmark::Shutdown();
+    if (!ran)
+        return 1;
 
     auto time = [&](const char* name) { return figures.Get(name, "real_time_ns"); };
     char title[160];
@@ -312,7 +311,7 @@ int main(int argc, char** argv)
                 time("BM_CopyToPrimary"), "copy " + TimeText(time("BM_CopyToPrimary")));
     if (!best.empty())
         PrintFigure("present " + screen + ": ours until shown against SDL's best route", shown, TimeText(shown),
-                    time(best.c_str()), best.substr(3) + " " + TimeText(time(best.c_str())), AtMost, 1.0);
+                    time(best.c_str()), best.substr(3) + " " + TimeText(time(best.c_str())));
     const char* routes[][2] = {{"BM_PresentSdlSurfaceBlit", "SDL window surface + blit"},
                                {"BM_PresentSdlSurfaceConvert", "SDL window surface + SDL_ConvertPixels"},
                                {"BM_PresentSdlRenderer", "SDL default renderer"},

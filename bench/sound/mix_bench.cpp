@@ -82,13 +82,9 @@ BENCHMARK_CAPTURE(Mix, Mono8At11025Resampled, 8, 1, 11025)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args = WithDefaultFlags(argc, argv, {"--benchmark_repetitions=5",
-                                                            "--benchmark_display_aggregates_only=true"});
-    int count = (int)args.size() - 1;
-    benchmark::Initialize(&count, args.data());
     MedianReporter figures;
-    benchmark::RunSpecifiedBenchmarks(&figures);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, RepeatedFlags, figures))
+        return 1;
     PrintFigureHeader("Mixing 32 voices against the second of sound they make (lower is cheaper)");
     const char* cases[][2] = {{"Mix/Stereo16At44100", "16-bit stereo 44100 Hz"},
                               {"Mix/Stereo16At22050Resampled", "16-bit stereo 22050 Hz, resampled"},

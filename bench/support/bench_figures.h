@@ -80,7 +80,7 @@ inline void PrintFigure(const std::string& what, double value, const std::string
     char goalText[32] = "";
     const char* met = "";
     if (kind != NoGoal) {
-        snprintf(goalText, sizeof goalText, "%s %.2f", kind == AtMost ? "<=" : ">=", goal);
+        snprintf(goalText, sizeof goalText, "%s %.3f", kind == AtMost ? "<=" : ">=", goal);
         bool ok = kind == AtMost ? ratio <= goal : ratio >= goal;
         met = ok ? "met" : "MISSED";
         FiguresMissed += !ok;
@@ -113,4 +113,22 @@ inline std::vector<char*> WithDefaultFlags(int argc, char** argv, const std::vec
         args.push_back(argv[i]);
     args.push_back(nullptr);
     return args;
+}
+
+// The default flags every program runs with: 5 repetitions, only their aggregates shown.
+inline const std::vector<const char*> RepeatedFlags = {"--benchmark_repetitions=5",
+                                                       "--benchmark_display_aggregates_only=true"};
+
+// Runs the registered benchmarks, the defaults in front of the command line's flags;
+// false when a flag is not known.
+inline bool RunBenchmarks(int argc, char** argv, const std::vector<const char*>& defaults, MedianReporter& figures)
+{
+    std::vector<char*> args = WithDefaultFlags(argc, argv, defaults);
+    int count = (int)args.size() - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&figures);
+    benchmark::Shutdown();
+    return true;
 }
