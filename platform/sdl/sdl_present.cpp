@@ -19,11 +19,8 @@
 #include "sdl/sdl_scale.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <strings.h>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,10 +55,12 @@ static bool ReadyFresh = false;          // ReadyPicture is newer than what the 
 static bool PresenterBusy = false;       // the presenter is drawing or pushing a picture
 static int PresenterHeld = 0;            // the window is being changed: no picture now
 static bool PresenterStopping = false;
-static std::mutex PresenterLock;
-static std::condition_variable PresenterWake;   // a picture came, a hold ended, or stop
-static std::condition_variable PresenterIdle;   // the presenter finished a picture
-static std::thread Presenter;
+// SDL's own thread, lock and conditions: SDL frees what it keeps per thread (its error
+// text) when its threads end, and none of them is torn down at exit under a waiter.
+static SDL_mutex* PresenterLock = nullptr;
+static SDL_cond* PresenterWake = nullptr;   // a picture came, a hold ended, or stop
+static SDL_cond* PresenterIdle = nullptr;   // the presenter finished a picture
+static SDL_Thread* Presenter = nullptr;
 
 void SdlForcePresentRoute(SdlRoute route) { ForcedRoute = route; }
 
@@ -81,13 +80,13 @@ static void DestroyRoute()
 
 static void StopPresenterThread()
 {
-    if (!Presenter.joinable()) return;
-    {
-        std::lock_guard<std::mutex> hold(PresenterLock);
-        PresenterStopping = true;
-    }
-    PresenterWake.notify_all();
-    Presenter.join();
+    if (!Presenter) return;
+    SDL_LockMutex(PresenterLock);
+    PresenterStopping = true;
+    SDL_CondBroadcast(PresenterWake);
+    SDL_UnlockMutex(PresenterLock);
+    SDL_WaitThread(Presenter, nullptr);
+    Presenter = nullptr;
     PresenterStopping = false;
     ReadyFresh = false;
 }
@@ -101,24 +100,28 @@ void SdlStopPresenter()
 
 void SdlHoldPresenter()
 {
-    std::unique_lock<std::mutex> hold(PresenterLock);
+    if (!Presenter) return;
+    SDL_LockMutex(PresenterLock);
     PresenterHeld++;
-    PresenterIdle.wait(hold, [] { return !PresenterBusy; });
+    while (PresenterBusy) SDL_CondWait(PresenterIdle, PresenterLock);
+    SDL_UnlockMutex(PresenterLock);
 }
 
 void SdlReleasePresenter()
 {
-    {
-        std::lock_guard<std::mutex> hold(PresenterLock);
-        if (PresenterHeld > 0) PresenterHeld--;
-    }
-    PresenterWake.notify_all();
+    if (!Presenter) return;
+    SDL_LockMutex(PresenterLock);
+    if (PresenterHeld > 0) PresenterHeld--;
+    SDL_CondBroadcast(PresenterWake);
+    SDL_UnlockMutex(PresenterLock);
 }
 
 void SdlWaitPresented()
 {
-    std::unique_lock<std::mutex> hold(PresenterLock);
-    PresenterIdle.wait(hold, [] { return !Presenter.joinable() || PresenterHeld > 0 || (!ReadyFresh && !PresenterBusy); });
+    if (!Presenter) return;
+    SDL_LockMutex(PresenterLock);
+    while (PresenterHeld == 0 && (ReadyFresh || PresenterBusy)) SDL_CondWait(PresenterIdle, PresenterLock);
+    SDL_UnlockMutex(PresenterLock);
 }
 
 // True when the renderer draws on a real GPU, not a CPU rasteriser behind OpenGL.
@@ -160,16 +163,16 @@ static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
 
 static void PresentThroughSurface(const PresentSource& source);
 
-static void RunPresenter()
+static int RunPresenter(void*)
 {
-    std::unique_lock<std::mutex> hold(PresenterLock);
+    SDL_LockMutex(PresenterLock);
     for (;;) {
-        PresenterWake.wait(hold, [] { return PresenterStopping || (ReadyFresh && PresenterHeld == 0); });
+        while (!PresenterStopping && !(ReadyFresh && PresenterHeld == 0)) SDL_CondWait(PresenterWake, PresenterLock);
         if (PresenterStopping) break;
         std::swap(ReadyPicture, FrontPicture);
         ReadyFresh = false;
         PresenterBusy = true;
-        hold.unlock();
+        SDL_UnlockMutex(PresenterLock);
         const HandedPicture& picture = Pictures[FrontPicture];
         PresentSource source;
         source.Pixels = picture.Pixels.data();
@@ -180,12 +183,14 @@ static void RunPresenter()
         source.Palette = picture.Palette;
         PresentThroughSurface(source);
         SdlFrameStatsShown();
-        hold.lock();
+        SDL_LockMutex(PresenterLock);
         PresenterBusy = false;
-        PresenterIdle.notify_all();
+        SDL_CondBroadcast(PresenterIdle);
     }
     PresenterBusy = false;
-    PresenterIdle.notify_all();
+    SDL_CondBroadcast(PresenterIdle);
+    SDL_UnlockMutex(PresenterLock);
+    return 0;
 }
 
 static void StartSurfaceRoute()
@@ -203,7 +208,11 @@ static void StartSurfaceRoute()
     FrontPicture = 2;
     ReadyFresh = false;
     Route = SdlRouteSurface;
-    Presenter = std::thread(RunPresenter);
+    if (!PresenterLock) PresenterLock = SDL_CreateMutex();
+    if (!PresenterWake) PresenterWake = SDL_CreateCond();
+    if (!PresenterIdle) PresenterIdle = SDL_CreateCond();
+    if (PresenterLock && PresenterWake && PresenterIdle)
+        Presenter = SDL_CreateThread(RunPresenter, "presenter", nullptr);
 }
 
 void SdlStartPresenter(SDL_Window* window, int width, int height, int bytesPerPixel)
@@ -263,12 +272,11 @@ static void HandOver(const DevicePicture& picture)
     }
     back.BytesPerPixel = picture.Format;
     if (picture.Format == DevicePixelsIndexed8) FillPaletteTable(picture.Palette, back.Palette);
-    {
-        std::lock_guard<std::mutex> hold(PresenterLock);
-        std::swap(BackPicture, ReadyPicture);
-        ReadyFresh = true;
-    }
-    PresenterWake.notify_one();
+    SDL_LockMutex(PresenterLock);
+    std::swap(BackPicture, ReadyPicture);
+    ReadyFresh = true;
+    SDL_CondSignal(PresenterWake);
+    SDL_UnlockMutex(PresenterLock);
 }
 
 static void PresentThroughTexture(const PresentSource& source)
@@ -358,8 +366,12 @@ void DevicePresent(const DevicePicture& picture)
     if (Route == SdlRouteTexture) {
         PresentThroughTexture(SourceOf(picture));
         SdlFrameStatsShown();
-    } else if (Route == SdlRouteSurface) {
+    } else if (Route == SdlRouteSurface && Presenter) {
         HandOver(picture);
+    } else if (Route == SdlRouteSurface) {
+        // No thread to be had: the picture goes to the window on this one.
+        PresentThroughSurface(SourceOf(picture));
+        SdlFrameStatsShown();
     }
     SdlFrameStatsPresentEnd();
 }
