@@ -1,9 +1,16 @@
 // Checks a picture of the X screen (binary PPM): the display's background
 // color fills a centred 4:3 area that spans the screen's width or height,
 // and whatever lies outside that area is black.
+// With --box-text, checks a picture of the fatal error's message box instead:
+// its two text lines, "Программа прервана" and "Ошибка в InitDirectSound", are
+// drawn in a fixed-width font with one glyph a letter, so their widths stand as
+// 18 to 24. Cyrillic shown as the bytes of its UTF-8 (two glyphs a letter) or
+// not at all gives another ratio.
 // Usage: window_shot_check FILE.ppm RED GREEN BLUE TOLERANCE
+//        window_shot_check --box-text FILE.ppm
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 // Reads a binary PPM of 8 or 16 bits a channel into 8-bit RGB.
@@ -27,8 +34,63 @@ static bool ReadPpm(const char* path, int* width, int* height, std::vector<unsig
     return ok;
 }
 
+// Rows of light text on the box's dark ground, in bands from the top; the first two are the text lines.
+static int CheckBoxText(const char* path)
+{
+    int width, height;
+    std::vector<unsigned char> pixels;
+    if (!ReadPpm(path, &width, &height, &pixels)) {
+        fprintf(stderr, "cannot read %s\n", path);
+        return 2;
+    }
+    auto at = [&](int x, int y) { return &pixels[((size_t) y * width + x) * 3]; };
+    const unsigned char* ground = at(1, 1);
+    auto ink = [&](int x, int y) {
+        const unsigned char* p = at(x, y);
+        return p[0] + p[1] + p[2] > ground[0] + ground[1] + ground[2] + 150;
+    };
+    struct Band { int Top, Bottom, Left, Right; };
+    std::vector<Band> bands;
+    bool inside = false;
+    for (int y = 0; y < height; y++) {
+        int left = width, right = -1;
+        for (int x = 0; x < width; x++)
+            if (ink(x, y)) {
+                if (x < left) left = x;
+                right = x;
+            }
+        if (right < 0) {
+            inside = false;
+            continue;
+        }
+        if (!inside)
+            bands.push_back({y, y, left, right});
+        inside = true;
+        Band& band = bands.back();
+        band.Bottom = y;
+        if (left < band.Left) band.Left = left;
+        if (right > band.Right) band.Right = right;
+    }
+    for (const Band& b : bands)
+        printf("ink rows %d-%d, columns %d-%d\n", b.Top, b.Bottom, b.Left, b.Right);
+    if (bands.size() < 2) {
+        fprintf(stderr, "fewer than two lines of text\n");
+        return 1;
+    }
+    double first = bands[0].Right - bands[0].Left + 1, second = bands[1].Right - bands[1].Left + 1;
+    double ratio = first / second;
+    printf("line widths %.0f and %.0f pixels, ratio %.2f (18 to 24 letters: 0.75)\n", first, second, ratio);
+    if (ratio < 0.68 || ratio > 0.82) {
+        fprintf(stderr, "the first line is not 18 glyphs to the second's 24: its Cyrillic is not drawn as letters\n");
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--box-text")
+        return CheckBoxText(argv[2]);
     if (argc != 6) {
         fprintf(stderr, "usage: %s FILE.ppm RED GREEN BLUE TOLERANCE\n", argv[0]);
         return 2;

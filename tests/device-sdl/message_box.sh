@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the real game on the X display in $DISPLAY where no audio output can be
+# opened: the fatal error's message box must appear with its Russian text drawn
+# as letters (SDL's box draws with the X server's core fonts), close with Return,
+# and the game end with exit status 0. On failure the box's picture stays in ARTIFACTS.
+# Usage: message_box.sh KELMAR CHECKER ARTIFACTS
+set -u
+kelmar=$1 checker=$2 artifacts=$3
+work=$(mktemp -d)
+mkdir "$work/data"
+pid=""
+fail() {
+  echo "FAIL: $*" >&2
+  mkdir -p "$artifacts"
+  cp "$work"/*.png "$work/kelmar.log" "$artifacts"/ 2>/dev/null
+  echo "--- game output ---" >&2
+  cat "$work/kelmar.log" >&2
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+  exit 1
+}
+rm -rf "$artifacts"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+
+cd "$work"
+SDL_AUDIODRIVER=no-such-driver "$kelmar" >"$work/kelmar.log" 2>&1 &
+pid=$!
+
+# The box is found by its caption in the window tree (xdotool's search does not see it).
+box=""
+for _ in $(seq 1 150); do
+  box=$(xwininfo -root -tree 2>/dev/null | awk '/"Kelmar"/ { print $1; exit }')
+  [ -n "$box" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the game ended without showing its message box"
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no message box captioned Kelmar within 15 s"
+
+# It is drawn a moment after it appears: look until the text is right.
+ok=0
+for _ in $(seq 1 20); do
+  import -window "$box" "$work/box.png" 2>/dev/null && convert "$work/box.png" -depth 8 "$work/box.ppm" \
+    && "$checker" --box-text "$work/box.ppm" >"$work/check.log" 2>&1 && { ok=1; break; }
+  sleep 0.25
+done
+cat "$work/check.log"
+[ "$ok" = 1 ] || fail "the box's Cyrillic text is not drawn as letters"
+
+xdotool windowfocus "$box" key Return
+expect_clean_exit "$pid" || fail "the game did not end cleanly after the box was closed"
+pid=""
+rm -rf "$work"
+echo "PASS"
