@@ -2,13 +2,13 @@
 # Runs the real game on the X display in $DISPLAY from a folder holding an
 # empty data/, waits for its window, checks its icon and a picture of the X screen (the
 # display's background fills a centred 4:3 area, black bars around it), ends
-# it with Esc (or --close: Alt+F4, the window manager's close) and checks exit
-# status 0. On failure the pictures and the game's output stay in ARTIFACTS.
-# Usage: real_window.sh KELMAR CHECKER ARTIFACTS [--close]
+# it with Esc (or --close: Alt+F4, the window manager's close; or --flood: 11,000
+# mouse moves, then SIGTERM) and checks exit status 0. On failure the pictures
+# and the game's output stay in ARTIFACTS.
+# Usage: real_window.sh KELMAR CHECKER ARTIFACTS [--close | --flood]
 set -u
 kelmar=$1 checker=$2 artifacts=$3
-close=0
-[ "${4:-}" = "--close" ] && close=1
+ending=${4:-}
 # The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
 background="8 12 8"
 tolerance=4
@@ -54,8 +54,15 @@ case "$icon" in
 esac
 
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window" >/dev/null 2>&1
-if [ "$close" = 1 ]; then
+if [ "$ending" = --close ]; then
   xdotool key --clearmodifiers alt+F4
+elif [ "$ending" = --flood ]; then
+  # One xdotool call, 11,000 steps over the window: far more moves than the game takes
+  # messages in the seconds they last. The termination behind them must still be answered.
+  moves=()
+  for i in $(seq 0 10999); do moves+=(mousemove $((i % 1000 + 10)) $((i % 700 + 10))); done
+  xdotool "${moves[@]}"
+  kill -TERM "$pid"
 else
   # Held a moment: the game looks at the key's state once a frame.
   xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
