@@ -36,3 +36,10 @@ set_property(TARGET kelmar_page APPEND PROPERTY LINK_DEPENDS ${KELMAR_SHEETS})
 configure_file(platform/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
 # The sheets' generator is a desktop tool; the page packs the sheets it drew.
 set_target_properties(spritegen PROPERTIES EXCLUDE_FROM_ALL TRUE)
+
+# The benchmark of the ways to yield (bench/web/run.sh runs it beside the page).
+add_executable(yield_probe bench/web/yield_probe.cpp)
+target_link_options(yield_probe PRIVATE -sENVIRONMENT=web -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['YieldThroughTimeout','YieldThroughMessage']")
+set_target_properties(yield_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/web)
+configure_file(bench/web/yield_probe.html ${CMAKE_BINARY_DIR}/bench/web/yield_probe.html COPYONLY)

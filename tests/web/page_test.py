@@ -11,21 +11,17 @@ Canvas pictures are left in OUT_FOLDER. The frame rate the page held and the
 page's load size are printed, not checked: the machine is shared.
 """
 import base64
-import functools
-import http.server
 import os
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import read_bmp  # noqa: E402
+from browser import serve, start_chromium  # noqa: E402
 
 GAME_RATE = 100          # frames a second the game is made for
 LEVEL_FRAMES = 6100      # the level's timeline ends at frame 6000
@@ -55,11 +51,6 @@ return {ship: columns >= 20 ? sum / columns : -1, lance: lance, white: white,
         presents: Module.kelmarPresents || 0, now: performance.now(),
         ended: document.body.dataset.ended === undefined ? null : document.body.dataset.ended};
 """
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 class Failure(Exception):
@@ -92,21 +83,9 @@ def main():
     html = open(os.path.join(page, 'index.html'), encoding='utf-8').read()
     without = '\n'.join(line for line in html.split('\n') if '<canvas' not in line)
     open(os.path.join(root, 'nocanvas', 'index.html'), 'w', encoding='utf-8').write(without)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(QuietHandler, directory=root))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = 'http://127.0.0.1:%d/' % server.server_address[1]
-
-    options = webdriver.ChromeOptions()
-    options.binary_location = '/usr/bin/chromium'
-    for flag in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                 '--user-data-dir=' + tempfile.mkdtemp(prefix='kelmar-chromium-'), '--window-size=1280,960']:
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument('--no-sandbox')
-    browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    server, url = serve(root)
+    browser = start_chromium(downloads)
     try:
-        browser.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
         return play(browser, url + 'game/', out, downloads, page) or fatal_box(browser, url + 'nocanvas/')
     except Failure as failure:
         print('FAIL: %s' % failure)

@@ -1,0 +1,37 @@
+"""Debian's Chromium, headless, driven through chromium-driver; and a local web server."""
+import functools
+import http.server
+import os
+import tempfile
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(root):
+    """Serves the folder on 127.0.0.1 at a free port; returns (server, base URL)."""
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(QuietHandler, directory=root))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, 'http://127.0.0.1:%d/' % server.server_address[1]
+
+
+def start_chromium(downloads=None):
+    """Headless Chromium with a fresh profile and nothing of its own on the network."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for flag in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 '--user-data-dir=' + tempfile.mkdtemp(prefix='kelmar-chromium-'), '--window-size=1280,960']:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    if downloads:
+        browser.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+    return browser
