@@ -3,7 +3,8 @@
 # every one of them and prints one table: each figure, its peer or bound
 # measured in the same run, their ratio, the ratio's goal and whether it is met.
 # The present and pacing benchmarks run on private Xvfb screens. Each program's
-# own output is kept in BUILD/bench-logs/. About 6 minutes.
+# own output is kept in BUILD/bench-logs/. About 6 minutes (and a first build of
+# the browser build for the page's frame rate, bench/web/run.sh).
 # Usage: bash bench/run-all.sh [BUILD]   (default build-rel)
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +29,7 @@ run game "$build/bench/game/game_bench"
 run sound "$build/bench/sound/sound_bench"
 run replay "$build/bench/replay/replay_bench"
 run present bash "$here/bench/present/run.sh" "$build"
+run web bash "$here/bench/web/run.sh"
 echo "running pacing ..." >&2
 PACING_TABLE=$rows bash "$here/bench/pacing/run.sh" "$build" >"$logs/pacing.txt" 2>&1 || echo "pacing failed: see $logs/pacing.txt" >&2
 

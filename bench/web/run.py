@@ -36,10 +36,20 @@ def main():
     finally:
         browser.quit()
         server.shutdown()
-    print('bare loop, yield through setTimeout(0): %6.1f frames a second  %.2f of %d' % (timeout, timeout / GAME_RATE, GAME_RATE))
-    print('bare loop, yield through a message:     %6.1f frames a second  %.2f of %d' % (message, message / GAME_RATE, GAME_RATE))
-    print('the game page (message yield):          %6.1f frames a second  %.2f of %d, %.2f of the bare loop'
-          % (page, page / GAME_RATE, GAME_RATE, page / message))
+    # Rows of bench/run-all.sh's table: figure, value, peer, ratio, goal, met.
+    def row(what, value, peer, peer_text, goal=None):
+        ratio = value / peer
+        met = '' if goal is None else ('met' if ratio >= goal else 'MISSED')
+        print('| web: %s | %.1f frames/s | %s | %.3f | %s | %s |'
+              % (what, value, peer_text, ratio, '' if goal is None else '>= %.3f' % goal, met))
+    print('| figure | value | peer or bound | ratio | goal | met |')
+    print('|---|---|---|---|---|---|')
+    pace = '%d frames/s (the game\'s pace)' % GAME_RATE
+    row('bare loop, yield through setTimeout(0)', timeout, GAME_RATE, pace)
+    row('bare loop, yield through a message', message, GAME_RATE, pace)
+    # The game's frame-rate label then shows more than 90.
+    row('the page in headless Chromium', page, GAME_RATE, pace, 0.9)
+    row('the page against the bare loop', page, message, '%.1f frames/s (bare loop, message)' % message)
     return 0
 
 
