@@ -23,8 +23,8 @@ target_link_libraries(kelmar_page PRIVATE kelmar_core kelmar_device_web)
 # ASYNCIFY instruments only the direct calls that lead to the pump's yield (main,
 # WinMain, PeekMessageA, DevicePumpEvents): the yield is never reached through a
 # function pointer, such as the window procedure. A list of names would depend on
-# what the optimizer inlines first; this needs none, and is as small (727 kB of
-# wasm against 1011 kB for everything instrumented).
+# what the optimizer inlines first; this needs none, and is as small (the wasm
+# about 0.72 of its size with everything instrumented).
 target_link_options(kelmar_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
   -sASYNCIFY -sASYNCIFY_IMPORTS=['WebYield'] -sASYNCIFY_IGNORE_INDIRECT
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
