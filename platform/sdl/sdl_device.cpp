@@ -259,7 +259,16 @@ bool DeviceHasFocus()
     return Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS);
 }
 
-DWORD DeviceTicks() { return SDL_GetTicks(); }
+// Counted from SDL's performance counter. SDL's own tick counter truncates the part of a
+// second toward zero where it should round down, so once a second one of its milliseconds
+// lasts two, and the frame that waits across it lasts 11 ms.
+DWORD DeviceTicks()
+{
+    static const Uint64 frequency = SDL_GetPerformanceFrequency();
+    static const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 elapsed = SDL_GetPerformanceCounter() - start;
+    return (DWORD) (elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency);
+}
 
 void DeviceMessageBox(const char* text, const char* caption)
 {

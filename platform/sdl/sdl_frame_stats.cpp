@@ -1,17 +1,18 @@
 #include "sdl/sdl_frame_stats.h"
 
+#include "device.h"
+
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
 
 struct PresentTimes {
-    int64_t Begin;   // ns of the raw monotonic clock
+    int64_t Begin;   // ns of SDL's performance counter
     int64_t End;
     uint32_t Shown;  // frames the presenter had put on the screen when this present began
     uint32_t Ticks;  // the game's clock then (ms)
@@ -24,14 +25,13 @@ FILE* StatsFile = nullptr;
 std::vector<PresentTimes> Frames;
 std::atomic<uint32_t> ShownFrames{0};
 
-// The clock SDL's tick counter, and so the game's frame wait, follows. The steered
-// monotonic clock was seen to drift against it by half a millisecond within 3 s on a
-// virtual machine, which put 1-ms steps into the periods that the game never saw.
+// SDL's performance counter, which the device's tick count, and so the game's frame
+// wait, follows.
 int64_t Now()
 {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC_RAW, &t);
-    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t count = SDL_GetPerformanceCounter();
+    return (int64_t)(count / frequency * 1000000000 + count % frequency * 1000000000 / frequency);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ bool SdlFrameStatsOn() { return StatsFile != nullptr; }
 void SdlFrameStatsPresentBegin()
 {
     if (StatsFile && Frames.size() < MaxFrames)
-        Frames.push_back(PresentTimes{Now(), 0, ShownFrames.load(std::memory_order_relaxed), SDL_GetTicks()});
+        Frames.push_back(PresentTimes{Now(), 0, ShownFrames.load(std::memory_order_relaxed), DeviceTicks()});
 }
 
 void SdlFrameStatsPresentEnd()
