@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -150,6 +151,31 @@ TEST(DeviceOpenDisplay, RefusesADriverThatShowsNothingUnlessAskedForByName)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     EXPECT_TRUE(DeviceOpenDisplay());
     DeviceCloseDisplay();
+}
+
+// The game's frames wait for 10 ticks: a tick that lasts longer stretches a frame. Each read
+// of the tick count lies between two clock readings; a tick's span is counted from the end of
+// its first read to the start of its last, so a pause of this thread can only shorten it and
+// the check cannot fail by chance.
+TEST(DeviceTicks, EveryTickLastsOneMillisecond)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start = Clock::now(), end = start + std::chrono::milliseconds(2100);
+    DWORD tick = DeviceTicks();
+    Clock::time_point firstSeen = Clock::now(), before = firstSeen;
+    double longest = 0;   // ms
+    while (before < end) {
+        before = Clock::now();
+        DWORD now = DeviceTicks();
+        Clock::time_point after = Clock::now();
+        if (now != tick) {
+            tick = now;
+            firstSeen = after;
+            continue;
+        }
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(before - firstSeen).count());
+    }
+    EXPECT_LT(longest, 1.5) << "a tick lasted at least " << longest << " ms";
 }
 
 TEST_F(DummyDevice, OpensOneWindowAndClosesIt)
