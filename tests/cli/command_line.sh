@@ -17,7 +17,7 @@ trap 'rm -f "$out" "$err"' EXIT
 [ -s "$err" ] && fail "kelmar --help wrote to standard error: $(cat "$err")"
 head -n1 "$out" | grep -q '^Usage: kelmar ' || fail "kelmar --help does not start with its usage line"
 for word in --help --version --window --record --playback --trace Ctrl Shift Space F12 Esc Alt+Enter \
-            screen.bmp 'working folder'; do
+            screen.bmp 'folder the game'; do
   grep -qF -- "$word" "$out" || fail "kelmar --help does not mention $word"
 done
 
