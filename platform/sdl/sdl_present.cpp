@@ -8,9 +8,13 @@
 // complete picture to the window. Converting and pushing took the game's thread
 // 0.7 ms a frame at 1024 x 768 and 1.5 ms at 1920 x 1080, enough to stretch the
 // game's 10 ms frames. SDL's X11 driver turns on Xlib's locking (XInitThreads),
-// so the window-surface calls the presenter makes (get, update) are safe beside
-// the event pump on the main thread; whatever changes the window itself (its
-// size, full screen, its end) waits until the presenter is between pictures.
+// so the presenter's window updates are safe beside the event pump on the main
+// thread. The window surface itself is only ever asked for on the main thread,
+// with the presenter between pictures: asking remakes it after a resize from
+// the window's size, which the event pump changes, and asked for on the
+// presenter the two raced (a surface came out at a size its pixels were not,
+// one run in about fourteen under load). Whatever else changes the window (its
+// size, full screen, its end) waits for the presenter in the same way.
 // The texture route stays on the game's thread: its renderer's GL context
 // belongs to the thread that made it, and with a GPU the upload is cheap.
 #include "device.h"
@@ -35,6 +39,8 @@ static int TextureBytesPerPixel = 0;
 static PresentLayout RendererLayout;     // in the renderer's output pixels
 static PresentScaler Scaler;
 static SDL_Surface* ScalerSurface = nullptr;   // the window surface the scaler was prepared for
+static SDL_Surface* WindowSurface = nullptr;   // the presenter draws into it; set only while it is held
+static bool SurfaceWanted = true;              // main thread: ask SDL for the window surface again
 static SDL_Surface* ConvertSurface = nullptr;  // only when the window surface is not XRGB8888
 static std::atomic<bool> SurfaceStale{true};   // the window's size changed: prepare again
 static std::atomic<bool> FullUpdate{true};     // push the bars too, not only the picture
@@ -161,7 +167,7 @@ static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
     return true;
 }
 
-static void PresentThroughSurface(const PresentSource& source);
+static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surface);
 
 static int RunPresenter(void*)
 {
@@ -181,7 +187,7 @@ static int RunPresenter(void*)
         source.Height = DisplayHeight;
         source.BytesPerPixel = picture.BytesPerPixel;
         source.Palette = picture.Palette;
-        PresentThroughSurface(source);
+        PresentThroughSurface(source, WindowSurface);
         SdlFrameStatsShown();
         SDL_LockMutex(PresenterLock);
         PresenterBusy = false;
@@ -199,6 +205,8 @@ static void StartSurfaceRoute()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SurfaceStale = true;
     FullUpdate = true;
+    WindowSurface = nullptr;
+    SurfaceWanted = true;
     for (HandedPicture& picture : Pictures) {
         picture.Pixels.assign((size_t) DisplayWidth * DisplayHeight * 4, 0);
         picture.BytesPerPixel = 0;
@@ -228,8 +236,12 @@ void SdlStartPresenter(SDL_Window* window, int width, int height, int bytesPerPi
 
 void SdlWindowChanged(bool resized)
 {
-    if (resized) SurfaceStale = true;
-    else FullUpdate = true;
+    if (resized) {
+        SurfaceStale = true;
+        SurfaceWanted = true;
+    } else {
+        FullUpdate = true;
+    }
 }
 
 static void FillPaletteTable(const PALETTEENTRY* entries, uint32_t* table)
@@ -304,12 +316,23 @@ static void PresentThroughTexture(const PresentSource& source)
     SDL_RenderPresent(Renderer);
 }
 
-static void PresentThroughSurface(const PresentSource& source)
+// On the main thread, with the presenter held: the window surface as SDL has it now
+// (a resize made it stale; until it is asked for again the presenter's updates of the
+// old one are refused by SDL, harmlessly).
+static void TakeWindowSurface()
+{
+    SdlHoldPresenter();
+    WindowSurface = SDL_GetWindowSurface(Window);
+    SurfaceWanted = WindowSurface == nullptr;
+    SurfaceStale = true;
+    SdlReleasePresenter();
+}
+
+static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surface)
 {
     // Taken, not read: a change the event pump notes while this picture is drawn counts for the next.
     bool stale = SurfaceStale.exchange(false);
     bool full = FullUpdate.exchange(false);
-    SDL_Surface* surface = SDL_GetWindowSurface(Window);
     if (!surface) {
         if (stale) SurfaceStale = true;
         return;
@@ -347,13 +370,10 @@ static void PresentThroughSurface(const PresentSource& source)
         SDL_BlitSurface(ConvertSurface, nullptr, surface, nullptr);
         full = true;
     }
-    if (full) {
-        SDL_UpdateWindowSurface(Window);
-    } else {
-        const PresentLayout& layout = Scaler.Layout;
-        SDL_Rect picture = {layout.X, layout.Y, layout.Width, layout.Height};
-        SDL_UpdateWindowSurfaceRects(Window, &picture, 1);
-    }
+    // The area pushed is the surface's, never the window's: the window may have grown already.
+    const PresentLayout& layout = Scaler.Layout;
+    SDL_Rect area = full ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{layout.X, layout.Y, layout.Width, layout.Height};
+    SDL_UpdateWindowSurfaceRects(Window, &area, 1);
 }
 
 void DevicePresent(const DevicePicture& picture)
@@ -367,10 +387,11 @@ void DevicePresent(const DevicePicture& picture)
         PresentThroughTexture(SourceOf(picture));
         SdlFrameStatsShown();
     } else if (Route == SdlRouteSurface && Presenter) {
+        if (SurfaceWanted) TakeWindowSurface();
         HandOver(picture);
     } else if (Route == SdlRouteSurface) {
         // No thread to be had: the picture goes to the window on this one.
-        PresentThroughSurface(SourceOf(picture));
+        PresentThroughSurface(SourceOf(picture), SDL_GetWindowSurface(Window));
         SdlFrameStatsShown();
     }
     SdlFrameStatsPresentEnd();
