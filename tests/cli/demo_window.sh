@@ -13,27 +13,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=dummy  # no sound device on these machines
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  xdotool keyup Left Right Up Down ctrl shift space F12 Escape 2>/dev/null
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  rm -rf "$artifacts"
-  mkdir -p "$artifacts"
-  for f in demo.txt live.jsonl replay.jsonl playback.jsonl kelmar.log replay.log playback.log; do
-    [ -e "$work/$f" ] && cp "$work/$f" "$artifacts/"
-  done
-  echo "kept in $artifacts" >&2
-  for f in kelmar.log replay.log playback.log; do
-    [ -s "$work/$f" ] && { echo "--- $f ---" >&2; cat "$work/$f" >&2; }
-  done
-  exit 1
-}
+game_scratch_folder
+fail() { fail_keeping "$*" demo.txt live.jsonl replay.jsonl playback.jsonl kelmar.log replay.log playback.log; }
 rm -rf "$artifacts"
 cd "$work" || exit 1
 ln -s "$data" data

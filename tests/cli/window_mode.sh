@@ -16,23 +16,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 # The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
 background="8 12 8"
 
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  xdotool keyup Left ctrl F12 Escape 2>/dev/null
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  rm -rf "$artifacts"
-  mkdir -p "$artifacts"
-  cp "$work"/*.png "$work"/*.log "$work"/*.txt "$work"/*.jsonl "$artifacts"/ 2>/dev/null
-  echo "kept in $artifacts" >&2
-  [ -s "$work/kelmar.log" ] && { echo "--- game output ---" >&2; cat "$work/kelmar.log" >&2; }
-  exit 1
-}
+game_scratch_folder
+fail() { fail_keeping "$*" '*.png' '*.log' '*.txt' '*.jsonl'; }
 rm -rf "$artifacts"
 cd "$work" || exit 1
 mkdir data

@@ -6,21 +6,11 @@
 # Usage: message_box.sh KELMAR CHECKER ARTIFACTS
 set -u
 kelmar=$1 checker=$2 artifacts=$3
-work=$(mktemp -d)
-mkdir "$work/data"
-pid=""
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$artifacts"
-  cp "$work"/*.png "$work/kelmar.log" "$artifacts"/ 2>/dev/null
-  echo "--- game output ---" >&2
-  cat "$work/kelmar.log" >&2
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-  exit 1
-}
-rm -rf "$artifacts"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+game_scratch_folder
+mkdir "$work/data"
+fail() { fail_keeping "$*" '*.png' kelmar.log; }
+rm -rf "$artifacts"
 
 cd "$work"
 SDL_AUDIODRIVER=no-such-driver "$kelmar" >"$work/kelmar.log" 2>&1 &
@@ -49,5 +39,4 @@ cat "$work/check.log"
 xdotool windowfocus "$box" key Return
 expect_clean_exit "$pid" || fail "the game did not end cleanly after the box was closed"
 pid=""
-rm -rf "$work"
 echo "PASS"

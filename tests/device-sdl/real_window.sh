@@ -13,27 +13,16 @@ ending=${4:-}
 background="8 12 8"
 tolerance=4
 
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+game_scratch_folder
 mkdir "$work/data"
-pid=""
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$artifacts"
-  cp "$work"/*.png "$work/kelmar.log" "$artifacts"/ 2>/dev/null
-  echo "pictures and output kept in $artifacts" >&2
-  echo "--- game output ---" >&2
-  cat "$work/kelmar.log" >&2
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-  exit 1
-}
+fail() { fail_keeping "$*" '*.png' kelmar.log; }
 rm -rf "$artifacts"
 
 cd "$work"
 SDL_AUDIODRIVER=dummy "$kelmar" >"$work/kelmar.log" 2>&1 &
 pid=$!
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 window=$(wait_for_game_window "$pid") || fail "no game window"
 
 # The first frames may take a moment: look until the picture is right.
@@ -73,5 +62,4 @@ wait "$pid"
 status=$?
 pid=""
 [ "$status" = 0 ] || fail "exit status $status"
-rm -rf "$work"
 echo "PASS"

@@ -15,15 +15,8 @@ move=$6 fire=$7 shipX=$8 shotSheet=$9 shotX=${10}
 export SDL_AUDIODRIVER=dummy  # no sound device on these machines
 fullSize=$((54 + 2048 * 768))
 
-work=$(mktemp -d)
-pid=""
-keysHeld=""
-cleanup() {
-  [ -n "$keysHeld" ] && xdotool keyup $keysHeld F12 Escape 2>/dev/null
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+game_scratch_folder
 fail() {
   echo "FAIL: $*" >&2
   rm -rf "$artifacts"
@@ -55,7 +48,6 @@ mv reference/frame-000030.bmp reference.bmp && convert reference.bmp reference.p
 "$kelmar" >kelmar.log 2>&1 &
 pid=$!
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 window=$(wait_for_game_window "$pid") || fail "no game window"
 
 keysHeld="$fire $move"
@@ -114,7 +106,6 @@ cat check.log
 xdotool keydown Escape
 wait_for_game_end "$pid"
 xdotool keyup Escape $keysHeld
-keysHeld=""
 kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"
 wait "$pid"
 status=$?

@@ -42,3 +42,32 @@ quit_with_esc() {
   xdotool keyup Escape
   return "$status"
 }
+
+# game_scratch_folder: makes $work, a new folder for the game's files, and sets pid="" for
+# the game started there; when the script ends, every key the scripts press is let go, the
+# game is killed if it still runs, and the folder is removed.
+game_scratch_folder() {
+  work=$(mktemp -d)
+  pid=""
+  trap 'xdotool keyup Left Right Up Down ctrl shift space F12 Escape 2>/dev/null
+        [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+        rm -rf "$work"' EXIT
+}
+
+# fail_keeping MESSAGE PATTERN...: reports MESSAGE, copies the files of $work that match the
+# patterns into a new $artifacts, shows the logs among them, and ends the script with status 1.
+fail_keeping() {
+  local message=$1 pattern file
+  shift
+  echo "FAIL: $message" >&2
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+  for pattern in "$@"; do
+    for file in "$work"/$pattern; do [ -e "$file" ] && cp "$file" "$artifacts"/; done
+  done
+  echo "kept in $artifacts" >&2
+  for file in "$artifacts"/*.log; do
+    [ -s "$file" ] && { echo "--- $(basename "$file") ---" >&2; cat "$file" >&2; }
+  done
+  exit 1
+}
