@@ -9,7 +9,6 @@
 # Usage: demo_window.sh KELMAR REPLAY DATA ARTIFACTS VERSION
 set -u
 kelmar=$(realpath "$1") replay=$(realpath "$2") data=$(realpath "$3") artifacts=$(realpath -m "$4") version=$5
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=dummy  # no sound device on these machines
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 

@@ -10,7 +10,6 @@
 set -u
 kelmar=$(realpath "$1") replay=$(realpath "$2") checker=$(realpath "$3") artifacts=$(realpath -m "$4")
 screen="$5x$6"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=dummy
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 # The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
