@@ -1,6 +1,5 @@
 #include "demo.h"
 
-#include "input_script.h"
 #include "options.h"
 #include "state_trace.h"
 
@@ -11,13 +10,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+
+static const char* Program = "kelmar";
 
 // Frames: the first pass of the main loop comes right after setup (frame 0); a frame is the
 // first present of a pass after that, so passes that run no frame (minimized) count nothing.
 static bool LoopStarted = false;
 static bool FrameInPass = false;
 static int32_t FramesDone = 0;
+static int32_t FrameLimit = 0; // 0: none
+static void (*FrameHook)(int32_t frame) = nullptr;
 
 static FILE* RecordFile = nullptr;
 static std::string RecordPath;
@@ -32,6 +34,8 @@ static bool LineWritten = false;
 static std::vector<ScriptStep> Demo;
 static bool Playing = false;
 static DemoHeader DemoFirstLine;        // what the demo's first line says
+static bool DemoJoystick = false;       // played with a joystick attached
+static bool HoldLast = false;           // the last line stays held after the demo's end
 static size_t DemoNext = 0;
 static ScriptStep DemoHeld = {};        // what the demo holds in this pass
 static bool DemoOver = false;           // past the demo's last line: the player's own input
@@ -41,11 +45,36 @@ static std::string TracePath;
 static std::string TraceLine;
 
 static std::string Failure;             // the first output that could not be written
+static bool FailureStops = false;
 
-static void Fail(const std::string& path)
+void SetRunnerProgram(const char* name)
 {
-    if (Failure.empty())
-        Failure = "cannot write " + path + ": " + strerror(errno);
+    Program = name;
+}
+
+void RunFailed(const std::string& message)
+{
+    if (Failure.empty()) {
+        Failure = message;
+        fprintf(stderr, "%s: %s\n", Program, message.c_str());
+    }
+    if (FailureStops)
+        QuitRequested = 1;
+}
+
+void StopOnFailure()
+{
+    FailureStops = true;
+}
+
+bool RunHasFailed()
+{
+    return !Failure.empty();
+}
+
+static void Fail(const std::string& what)
+{
+    RunFailed("cannot write " + what + ": " + strerror(errno));
 }
 
 static void WriteDemoText(const char* text)
@@ -54,7 +83,7 @@ static void WriteDemoText(const char* text)
         return;
     // Flushed line by line, so that a crash or a kill keeps every frame written so far.
     if (fputs(text, RecordFile) < 0 || fflush(RecordFile) != 0)
-        Fail(RecordPath);
+        Fail("the demo to " + RecordPath);
 }
 
 static void WriteHeader()
@@ -92,7 +121,7 @@ static void WriteTrace(int32_t frame)
     if (!TraceFile || !Failure.empty())
         return;
     if (!WriteTraceLine(TraceFile, &TraceLine, frame))
-        Fail(TracePath);
+        Fail("the trace to " + TracePath);
 }
 
 static void OnPass()
@@ -102,9 +131,11 @@ static void OnPass()
         if (RecordFile)
             WriteHeader();
         WriteTrace(0);
-        if (Playing && DemoFirstLine.Joystick && !JoystickPresent)
-            fprintf(stderr, "kelmar: note: the demo was played with a joystick and none is attached, "
-                            "so it plays differently\n");
+        if (Playing && DemoJoystick && !JoystickPresent)
+            fprintf(stderr,
+                    "%s: note: the demo was played with a joystick and none is attached, "
+                    "so it plays differently\n",
+                    Program);
     } else if (FrameInPass) {
         EndFrame();
     }
@@ -114,17 +145,23 @@ static void OnPass()
         int32_t frame = FramesDone + 1;
         while (DemoNext < Demo.size() && Demo[DemoNext].Frame <= frame)
             DemoHeld = Demo[DemoNext++];
-        DemoOver = Demo.empty() || frame > Demo.back().Frame;
+        DemoOver = !HoldLast && (Demo.empty() || frame > Demo.back().Frame);
     }
 }
 
 static void OnPresent()
 {
-    if (!LoopStarted || FrameInPass)
+    // Presents during setup or teardown are no frames; a pass runs at most one frame.
+    if (!LoopStarted || FrameInPass || (FrameLimit > 0 && FramesDone >= FrameLimit))
         return;
     FrameInPass = true;
     FramesDone++;
     WriteTrace(FramesDone);
+    if (FrameHook)
+        FrameHook(FramesDone);
+    // Ends the program through the main loop's own quit path, after this frame.
+    if (FrameLimit > 0 && FramesDone >= FrameLimit)
+        QuitRequested = 1;
 }
 
 static int ScriptKeyIndex(int virtualKey)
@@ -189,21 +226,34 @@ bool StartPlayback(const std::string& path, std::string* error)
                                       : scriptError.Message;
         return false;
     }
-    // Another version may play the same input differently; a hand-written script has no first line.
-    if (!DemoFirstLine.Program.empty() && DemoFirstLine.Version != ProgramVersion())
-        fprintf(stderr, "kelmar: note: %s was recorded by %s %s, this is %s\n", path.c_str(),
-                DemoFirstLine.Program.c_str(), DemoFirstLine.Version.c_str(), ProgramVersion());
-    int32_t line = 0;
-    if (!DemoFirstLine.Joystick && ScriptUsesJoystick(Demo, &line))
-        fprintf(stderr, "kelmar: note: %s:%d holds the joystick, but its first line does not say "
-                        "--joystick, so it is played without one\n", path.c_str(), line);
+    DemoJoystick = DemoJoystick || DemoFirstLine.Joystick;
     Playing = true;
     return true;
 }
 
+const DemoHeader& PlaybackHeader()
+{
+    return DemoFirstLine;
+}
+
+const std::vector<ScriptStep>& PlaybackSteps()
+{
+    return Demo;
+}
+
 bool PlaybackNeedsJoystick()
 {
-    return Playing && DemoFirstLine.Joystick;
+    return Playing && DemoJoystick;
+}
+
+void HoldLastLine()
+{
+    HoldLast = true;
+}
+
+void PlayWithJoystick()
+{
+    DemoJoystick = true;
 }
 
 bool StartTrace(const std::string& path, std::string* error)
@@ -219,9 +269,29 @@ bool StartTrace(const std::string& path, std::string* error)
     return true;
 }
 
+void SetFrameLimit(int32_t frames)
+{
+    FrameLimit = frames;
+}
+
+void SetFrameHook(void (*hook)(int32_t frame))
+{
+    FrameHook = hook;
+}
+
+int32_t FramesRun()
+{
+    return FramesDone;
+}
+
+const ScriptStep& PlaybackHeld()
+{
+    return DemoHeld;
+}
+
 void AttachDemoTaps()
 {
-    if (!RecordFile && !Playing && !TraceFile)
+    if (!RecordFile && !Playing && !TraceFile && !FrameLimit && !FrameHook)
         return;
     ProgramTaps taps = {};
     taps.Pass = OnPass;
@@ -229,21 +299,21 @@ void AttachDemoTaps()
     taps.Key = OnKey;
     taps.Joystick = OnJoystick;
     // Played back, the game has a joystick exactly when the demo's had one.
-    taps.HideJoysticks = Playing && !DemoFirstLine.Joystick;
+    taps.HideJoysticks = Playing && !DemoJoystick;
     SetProgramTaps(&taps);
 }
 
-static bool CloseFile(FILE** file, const std::string& path)
+static bool CloseFile(FILE** file, const std::string& what)
 {
     if (!*file)
         return true;
     bool ok = fflush(*file) == 0 && !ferror(*file);
     if (!ok)
-        Fail(path);
+        Fail(what);
     if (*file != stdout)
         ok = fclose(*file) == 0 && ok;
     if (!ok)
-        Fail(path);
+        Fail(what);
     *file = nullptr;
     return ok;
 }
@@ -262,8 +332,8 @@ bool FinishDemo(std::string* error)
             WriteLine(last);
         }
     }
-    CloseFile(&RecordFile, RecordPath);
-    CloseFile(&TraceFile, TracePath);
+    CloseFile(&RecordFile, "the demo to " + RecordPath);
+    CloseFile(&TraceFile, "the trace to " + TracePath);
     if (!Failure.empty())
         *error = Failure;
     return Failure.empty();

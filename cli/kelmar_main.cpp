@@ -66,6 +66,22 @@ static std::string Usage()
     return text;
 }
 
+// What may make the demo to play back play differently here.
+static void NotePlaybackDifferences()
+{
+    const DemoHeader& header = PlaybackHeader();
+    // Another version may play the same input differently; a hand-written script has no first line.
+    if (!header.Program.empty() && header.Version != ProgramVersion())
+        fprintf(stderr, "kelmar: note: %s was recorded by %s %s, this is %s\n", PlaybackPath.c_str(),
+                header.Program.c_str(), header.Version.c_str(), ProgramVersion());
+    int32_t line = 0;
+    if (!header.Joystick && ScriptUsesJoystick(PlaybackSteps(), &line))
+        fprintf(stderr,
+                "kelmar: note: %s:%d holds the joystick, but its first line does not say "
+                "--joystick, so it is played without one\n",
+                PlaybackPath.c_str(), line);
+}
+
 int main(int argc, char** argv)
 {
     std::string error;
@@ -90,6 +106,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "kelmar: %s\n", error.c_str());
         return 2;
     }
+    if (!PlaybackPath.empty())
+        NotePlaybackDifferences();
     if (!FrameStatsPath.empty() && !SdlStartFrameStats(FrameStatsPath.c_str())) {
         fprintf(stderr, "kelmar: cannot write %s\n", FrameStatsPath.c_str());
         return 2;
@@ -106,9 +124,8 @@ int main(int argc, char** argv)
     }
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWDEFAULT);
     SdlWriteFrameStats();
-    if (!FinishDemo(&error)) {
-        fprintf(stderr, "kelmar: %s\n", error.c_str());
+    // A failure was reported when it happened.
+    if (!FinishDemo(&error))
         return 1;
-    }
     return status;
 }

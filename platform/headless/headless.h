@@ -16,9 +16,9 @@ DWORD HeadlessClock();
 void HeadlessSetClock(DWORD ms);
 // Whether DeviceOpenDisplay succeeds (default true).
 void HeadlessSetDisplayAvailable(bool available);
-// Called at the start of every PeekMessageA, before the queue is looked at.
+// For tests: called at the start of every PeekMessageA, before the queue is looked at (programs use the taps).
 void HeadlessSetPassHook(void (*hook)());
-// Called whenever the primary surface is shown, with the picture the device was given.
+// For tests: called whenever the primary surface is shown, with the picture the device was given.
 void HeadlessSetPresentHook(void (*hook)(const DevicePicture& picture));
 // Message boxes shown so far, texts as passed to MessageBoxA (Windows-1251).
 struct HeadlessMessageBox {

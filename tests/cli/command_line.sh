@@ -58,7 +58,7 @@ check_refused "kelmar: cannot create the trace file $work/none/t.jsonl" --trace 
 # With no display the game reports its fatal step and ends at once; the demo's first line still fails.
 SDL_AUDIODRIVER=dummy "$kelmar" --record /dev/full >"$out" 2>"$err"; status=$?
 [ "$status" = 1 ] || fail "kelmar --record /dev/full: exit status $status, not 1"
-[ "$(tail -n1 "$err")" = "kelmar: cannot write /dev/full: No space left on device" ] \
+[ "$(tail -n1 "$err")" = "kelmar: cannot write the demo to /dev/full: No space left on device" ] \
   || fail "kelmar --record /dev/full: $(tail -n1 "$err")"
 
 [ "$failed" = 0 ] && echo PASS
