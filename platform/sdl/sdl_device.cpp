@@ -12,14 +12,12 @@
 
 #include <cstring>
 
+SdlDeviceState SdlState;
 static bool VideoOpen = false;
-static SDL_Window* Window = nullptr;
 static HWND MessageWindow = nullptr;     // receives the messages the window events stand for
 static bool WindowVisible = false;       // as last set through DeviceShowWindow
 static bool CursorVisible = true;
 static HICON WindowIcon = nullptr;
-static int DisplayWidth = 0;
-static int DisplayHeight = 0;
 static PresentLayout WindowLayout;       // in window coordinates, for the mouse
 static bool StartInWindow = false;       // asked for a window instead of full screen
 static bool FullScreen = true;           // the window covers the screen now
@@ -30,32 +28,32 @@ static bool Minimized = false;           // the desktop minimized the window (or
 // and asks again at once, so this bounds how late a message that is not an event (a timer) comes.
 static const Uint32 MinimizedWait = 10;
 
-SDL_Window* SdlWindow() { return Window; }
+SDL_Window* SdlWindow() { return SdlState.Window; }
 
 void SdlStartInWindow(bool inWindow) { StartInWindow = inWindow; }
 
-bool SdlFullScreen() { return Window && FullScreen; }
+bool SdlFullScreen() { return SdlState.Window && FullScreen; }
 
 void SdlWindowToDisplay(int windowX, int windowY, int* displayX, int* displayY)
 {
-    if (!Window || DisplayWidth <= 0 || DisplayHeight <= 0) {
+    if (!SdlState.Window || SdlState.DisplayWidth <= 0 || SdlState.DisplayHeight <= 0) {
         *displayX = windowX;
         *displayY = windowY;
         return;
     }
-    WindowToDisplay(WindowLayout, DisplayWidth, DisplayHeight, windowX, windowY, displayX, displayY);
+    WindowToDisplay(WindowLayout, SdlState.DisplayWidth, SdlState.DisplayHeight, windowX, windowY, displayX, displayY);
 }
 
 static void UpdateWindowLayout()
 {
     int width = 0, height = 0;
-    if (Window) SDL_GetWindowSize(Window, &width, &height);
-    WindowLayout = FitDisplay(width, height, DisplayWidth, DisplayHeight);
+    if (SdlState.Window) SDL_GetWindowSize(SdlState.Window, &width, &height);
+    WindowLayout = FitDisplay(width, height, SdlState.DisplayWidth, SdlState.DisplayHeight);
 }
 
 static void ApplyIcon()
 {
-    if (!Window || !WindowIcon || !WindowIcon->Palette || !WindowIcon->Indices) return;
+    if (!SdlState.Window || !WindowIcon || !WindowIcon->Palette || !WindowIcon->Indices) return;
     const IconResource* icon = WindowIcon;
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, icon->Width, icon->Height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!image) return;
@@ -64,7 +62,7 @@ static void ApplyIcon()
         for (int x = 0; x < icon->Width; x++)
             row[x] = icon->Palette[icon->Indices[y * icon->Width + x] & 15];
     }
-    SDL_SetWindowIcon(Window, image);
+    SDL_SetWindowIcon(SdlState.Window, image);
     SDL_FreeSurface(image);
 }
 
@@ -91,7 +89,7 @@ bool DeviceOpenDisplay()
 static void ScreenSize(int* width, int* height)
 {
     SDL_DisplayMode desktop;
-    int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
+    int display = SdlState.Window ? SDL_GetWindowDisplayIndex(SdlState.Window) : 0;
     if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
         *width = desktop.w;
         *height = desktop.h;
@@ -102,12 +100,12 @@ bool DeviceSetMode(HWND window, int width, int height, int bpp)
 {
     if (!VideoOpen || width <= 0 || height <= 0 || (bpp != 8 && bpp != 16 && bpp != 32)) return false;
     SdlStopPresenter();
-    if (Window) SDL_DestroyWindow(Window);
-    Window = nullptr;
+    if (SdlState.Window) SDL_DestroyWindow(SdlState.Window);
+    SdlState.Window = nullptr;
     Minimized = false;
     MessageWindow = window;
-    DisplayWidth = width;
-    DisplayHeight = height;
+    SdlState.DisplayWidth = width;
+    SdlState.DisplayHeight = height;
     // Shown only once it has its icon and its way to the screen.
     FullScreen = !StartInWindow;
     WindowedWidth = width;
@@ -117,29 +115,29 @@ bool DeviceSetMode(HWND window, int width, int height, int bpp)
     int madeWidth = width, madeHeight = height;
     if (FullScreen) ScreenSize(&madeWidth, &madeHeight);
     // Made for OpenGL at once, so that a renderer need not recreate the window.
-    Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight,
-                              flags | SDL_WINDOW_OPENGL);
-    if (!Window)
-        Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight,
-                                  flags);
-    if (!Window) return false;
+    SdlState.Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth,
+                                       madeHeight, flags | SDL_WINDOW_OPENGL);
+    if (!SdlState.Window)
+        SdlState.Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth,
+                                           madeHeight, flags);
+    if (!SdlState.Window) return false;
     ApplyIcon();
     SDL_ShowCursor(CursorVisible ? SDL_ENABLE : SDL_DISABLE);
     UpdateWindowLayout();
 
-    SdlStartPresenter(Window, width, height, bpp / 8);
-    if (WindowVisible) SDL_ShowWindow(Window);
+    SdlStartPresenter(bpp / 8);
+    if (WindowVisible) SDL_ShowWindow(SdlState.Window);
     return true;
 }
 
 void DeviceCloseDisplay()
 {
     SdlStopPresenter();
-    if (Window) SDL_DestroyWindow(Window);
-    Window = nullptr;
+    if (SdlState.Window) SDL_DestroyWindow(SdlState.Window);
+    SdlState.Window = nullptr;
     Minimized = false;
     MessageWindow = nullptr;
-    DisplayWidth = DisplayHeight = 0;
+    SdlState.DisplayWidth = SdlState.DisplayHeight = 0;
     WindowLayout = PresentLayout();
     if (VideoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     VideoOpen = false;
@@ -148,9 +146,9 @@ void DeviceCloseDisplay()
 void DeviceShowWindow(bool visible)
 {
     WindowVisible = visible;
-    if (!Window) return;
-    if (visible) SDL_ShowWindow(Window);
-    else SDL_HideWindow(Window);
+    if (!SdlState.Window) return;
+    if (visible) SDL_ShowWindow(SdlState.Window);
+    else SDL_HideWindow(SdlState.Window);
 }
 
 void DeviceSetIcon(HICON icon)
@@ -203,21 +201,21 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
 // not told: its display and its window stay as they are, only the picture is scaled anew.
 static void SwitchFullScreen()
 {
-    if (!Window) return;
+    if (!SdlState.Window) return;
     SdlHoldPresenter();
     if (FullScreen) {
-        SDL_SetWindowFullscreen(Window, 0);
-        SDL_SetWindowBordered(Window, SDL_TRUE);
-        SDL_SetWindowResizable(Window, SDL_TRUE);
-        SDL_SetWindowSize(Window, WindowedWidth, WindowedHeight);
-        SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_SetWindowFullscreen(SdlState.Window, 0);
+        SDL_SetWindowBordered(SdlState.Window, SDL_TRUE);
+        SDL_SetWindowResizable(SdlState.Window, SDL_TRUE);
+        SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
+        SDL_SetWindowPosition(SdlState.Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
-        SDL_GetWindowSize(Window, &WindowedWidth, &WindowedHeight);
+        SDL_GetWindowSize(SdlState.Window, &WindowedWidth, &WindowedHeight);
         int width = WindowedWidth, height = WindowedHeight;
         ScreenSize(&width, &height);
-        SDL_SetWindowSize(Window, width, height);
-        SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowSize(SdlState.Window, width, height);
+        SDL_SetWindowPosition(SdlState.Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_SetWindowFullscreen(SdlState.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     FullScreen = !FullScreen;
     UpdateWindowLayout();
@@ -238,14 +236,14 @@ void DevicePumpEvents()
     bool closePosted = false;   // SDL follows a close of its last window with SDL_QUIT: one WM_CLOSE
     // Minimized with nothing queued, the program would spin on an empty queue: wait for an
     // event instead (it stays queued for the loop below), or until the bound has passed.
-    if (Minimized && Window && !WindowMessagesQueued()) SDL_WaitEventTimeout(nullptr, MinimizedWait);
+    if (Minimized && SdlState.Window && !WindowMessagesQueued()) SDL_WaitEventTimeout(nullptr, MinimizedWait);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             if (!closePosted && MessageWindow) PostMessageA(MessageWindow, WM_CLOSE, 0, 0);
             closePosted = true;
         } else if (event.type == SDL_WINDOWEVENT) {
-            if (Window && event.window.windowID == SDL_GetWindowID(Window))
+            if (SdlState.Window && event.window.windowID == SDL_GetWindowID(SdlState.Window))
                 HandleWindowEvent(event.window, &closePosted);
         } else {
             if (IsAltEnter(event)) SwitchFullScreen();
@@ -256,7 +254,7 @@ void DevicePumpEvents()
 
 bool DeviceHasFocus()
 {
-    return Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS);
+    return SdlState.Window && (SDL_GetWindowFlags(SdlState.Window) & SDL_WINDOW_INPUT_FOCUS);
 }
 
 // Counted from SDL's performance counter. SDL's own tick counter truncates the part of a
@@ -273,6 +271,7 @@ DWORD DeviceTicks()
 void DeviceMessageBox(const char* text, const char* caption)
 {
     // Owned by the window while it is on the screen, so the box is not hidden behind it.
-    SDL_Window* owner = Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) ? Window : nullptr;
+    SDL_Window* window = SdlState.Window;
+    SDL_Window* owner = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) ? window : nullptr;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, owner);
 }

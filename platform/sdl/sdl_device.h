@@ -3,6 +3,14 @@
 
 #include <SDL.h>
 
+// What the files of the SDL device share: the window and the program's display shown in it.
+struct SdlDeviceState {
+    SDL_Window* Window = nullptr;   // null while the display is not open
+    int DisplayWidth = 0;           // the program's display (pixels), 0 while no mode is set
+    int DisplayHeight = 0;
+};
+extern SdlDeviceState SdlState;
+
 // The SDL window, or null while the display is not open.
 SDL_Window* SdlWindow();
 // Maps a position in window pixels to the 1024 x 768 display's pixels (scaling and letterbox);
@@ -20,9 +28,9 @@ void SdlForcePresentRoute(SdlRoute route);
 // The route the open window uses (SdlRouteAuto while no window is open).
 SdlRoute SdlPresentRoute();
 
-// sdl_present.cpp: starts showing pictures of width x height at bytesPerPixel in the new
+// sdl_present.cpp: starts showing pictures of the display's size at bytesPerPixel in the new
 // window, on the forced route or the best one there is.
-void SdlStartPresenter(SDL_Window* window, int width, int height, int bytesPerPixel);
+void SdlStartPresenter(int bytesPerPixel);
 // Stops showing pictures and frees the route's resources (before the window goes).
 void SdlStopPresenter();
 // Keeps the presenter thread away from the window (waiting for the picture it is on) until

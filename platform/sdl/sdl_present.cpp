@@ -3,11 +3,11 @@
 // the window surface, filled by our own conversion and scaling loops.
 //
 // On the window-surface route the game's thread only hands each picture over
-// (a copy into one of three buffers of ours, about 0.1 ms for 1024 x 768 x 16)
-// and goes on; a presenter thread converts, scales and pushes the latest
-// complete picture to the window. Converting and pushing took the game's thread
-// 0.7 ms a frame at 1024 x 768 and 1.5 ms at 1920 x 1080, enough to stretch the
-// game's 10 ms frames. SDL's X11 driver turns on Xlib's locking (XInitThreads),
+// (a copy into one of the three buffers of sdl_handover.cpp, about 0.1 ms for
+// 1024 x 768 x 16) and goes on; a presenter thread converts, scales and pushes
+// the latest complete picture to the window. Converting and pushing took the
+// game's thread 0.7 ms a frame at 1024 x 768 and 1.5 ms at 1920 x 1080, enough
+// to stretch the game's 10 ms frames. SDL's X11 driver turns on Xlib's locking (XInitThreads),
 // so the presenter's window updates are safe beside the event pump on the main
 // thread. The window surface itself is only ever asked for on the main thread,
 // with the presenter between pictures: asking remakes it after a resize from
@@ -20,17 +20,13 @@
 #include "device.h"
 #include "sdl/sdl_device.h"
 #include "sdl/sdl_frame_stats.h"
+#include "sdl/sdl_handover.h"
 #include "sdl/sdl_scale.h"
 
 #include <atomic>
 #include <cstring>
 #include <strings.h>
-#include <utility>
-#include <vector>
 
-static SDL_Window* Window = nullptr;     // the window shown into; null while there is no route
-static int DisplayWidth = 0;
-static int DisplayHeight = 0;
 static SdlRoute Route = SdlRouteAuto;
 static SdlRoute ForcedRoute = SdlRouteAuto;
 static SDL_Renderer* Renderer = nullptr;
@@ -45,28 +41,6 @@ static SDL_Surface* ConvertSurface = nullptr;  // only when the window surface i
 static std::atomic<bool> SurfaceStale{true};   // the window's size changed: prepare again
 static std::atomic<bool> FullUpdate{true};     // push the bars too, not only the picture
 static uint32_t PaletteTable[256];             // the texture route's
-
-// A picture handed over to the presenter: the rows packed, the palette as 0xFFRRGGBB.
-struct HandedPicture {
-    std::vector<uint8_t> Pixels;         // room for the display at 4 bytes a pixel, taken at the start
-    int BytesPerPixel = 0;
-    uint32_t Palette[256];
-};
-static HandedPicture Pictures[3];
-// Which picture is which; swapped only under PresenterLock, never copied.
-static int BackPicture = 0;              // the game's thread fills it
-static int ReadyPicture = 1;             // the latest complete one
-static int FrontPicture = 2;             // the presenter shows it
-static bool ReadyFresh = false;          // ReadyPicture is newer than what the presenter showed
-static bool PresenterBusy = false;       // the presenter is drawing or pushing a picture
-static int PresenterHeld = 0;            // the window is being changed: no picture now
-static bool PresenterStopping = false;
-// SDL's own thread, lock and conditions: SDL frees what it keeps per thread (its error
-// text) when its threads end, and none of them is torn down at exit under a waiter.
-static SDL_mutex* PresenterLock = nullptr;
-static SDL_cond* PresenterWake = nullptr;   // a picture came, a hold ended, or stop
-static SDL_cond* PresenterIdle = nullptr;   // the presenter finished a picture
-static SDL_Thread* Presenter = nullptr;
 
 void SdlForcePresentRoute(SdlRoute route) { ForcedRoute = route; }
 
@@ -84,51 +58,17 @@ static void DestroyRoute()
     Route = SdlRouteAuto;
 }
 
-static void StopPresenterThread()
-{
-    if (!Presenter) return;
-    SDL_LockMutex(PresenterLock);
-    PresenterStopping = true;
-    SDL_CondBroadcast(PresenterWake);
-    SDL_UnlockMutex(PresenterLock);
-    SDL_WaitThread(Presenter, nullptr);
-    Presenter = nullptr;
-    PresenterStopping = false;
-    ReadyFresh = false;
-}
-
 void SdlStopPresenter()
 {
-    StopPresenterThread();
+    HandOverStop();
     DestroyRoute();
-    Window = nullptr;
 }
 
-void SdlHoldPresenter()
-{
-    if (!Presenter) return;
-    SDL_LockMutex(PresenterLock);
-    PresenterHeld++;
-    while (PresenterBusy) SDL_CondWait(PresenterIdle, PresenterLock);
-    SDL_UnlockMutex(PresenterLock);
-}
+void SdlHoldPresenter() { HandOverHold(); }
 
-void SdlReleasePresenter()
-{
-    if (!Presenter) return;
-    SDL_LockMutex(PresenterLock);
-    if (PresenterHeld > 0) PresenterHeld--;
-    SDL_CondBroadcast(PresenterWake);
-    SDL_UnlockMutex(PresenterLock);
-}
+void SdlReleasePresenter() { HandOverRelease(); }
 
-void SdlWaitPresented()
-{
-    if (!Presenter) return;
-    SDL_LockMutex(PresenterLock);
-    while (PresenterHeld == 0 && (ReadyFresh || PresenterBusy)) SDL_CondWait(PresenterIdle, PresenterLock);
-    SDL_UnlockMutex(PresenterLock);
-}
+void SdlWaitPresented() { HandOverWaitShown(); }
 
 // True when the renderer draws on a real GPU, not a CPU rasteriser behind OpenGL.
 static bool RendererIsGpu(SDL_Renderer* renderer)
@@ -148,14 +88,15 @@ static bool RendererIsGpu(SDL_Renderer* renderer)
 static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
 {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    Renderer = SDL_CreateRenderer(Window, -1, requireGpu ? SDL_RENDERER_ACCELERATED : 0);
+    Renderer = SDL_CreateRenderer(SdlState.Window, -1, requireGpu ? SDL_RENDERER_ACCELERATED : 0);
     if (!Renderer) return false;
     if (requireGpu && !RendererIsGpu(Renderer)) {
         DestroyRoute();
         return false;
     }
     Uint32 format = bytesPerPixel == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-    Texture = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, DisplayWidth, DisplayHeight);
+    Texture = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, SdlState.DisplayWidth,
+                                SdlState.DisplayHeight);
     if (!Texture) {
         DestroyRoute();
         return false;
@@ -169,34 +110,18 @@ static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
 
 static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surface);
 
-static int RunPresenter(void*)
+// The presenter thread's part of the window-surface route.
+static void ShowHanded(const HandedPicture& picture)
 {
-    SDL_LockMutex(PresenterLock);
-    for (;;) {
-        while (!PresenterStopping && !(ReadyFresh && PresenterHeld == 0)) SDL_CondWait(PresenterWake, PresenterLock);
-        if (PresenterStopping) break;
-        std::swap(ReadyPicture, FrontPicture);
-        ReadyFresh = false;
-        PresenterBusy = true;
-        SDL_UnlockMutex(PresenterLock);
-        const HandedPicture& picture = Pictures[FrontPicture];
-        PresentSource source;
-        source.Pixels = picture.Pixels.data();
-        source.Pitch = DisplayWidth * picture.BytesPerPixel;
-        source.Width = DisplayWidth;
-        source.Height = DisplayHeight;
-        source.BytesPerPixel = picture.BytesPerPixel;
-        source.Palette = picture.Palette;
-        PresentThroughSurface(source, WindowSurface);
-        SdlFrameStatsShown();
-        SDL_LockMutex(PresenterLock);
-        PresenterBusy = false;
-        SDL_CondBroadcast(PresenterIdle);
-    }
-    PresenterBusy = false;
-    SDL_CondBroadcast(PresenterIdle);
-    SDL_UnlockMutex(PresenterLock);
-    return 0;
+    PresentSource source;
+    source.Pixels = picture.Pixels;
+    source.Pitch = SdlState.DisplayWidth * picture.BytesPerPixel;
+    source.Width = SdlState.DisplayWidth;
+    source.Height = SdlState.DisplayHeight;
+    source.BytesPerPixel = picture.BytesPerPixel;
+    source.Palette = picture.Palette;
+    PresentThroughSurface(source, WindowSurface);
+    SdlFrameStatsShown();
 }
 
 static void StartSurfaceRoute()
@@ -207,27 +132,12 @@ static void StartSurfaceRoute()
     FullUpdate = true;
     WindowSurface = nullptr;
     SurfaceWanted = true;
-    for (HandedPicture& picture : Pictures) {
-        picture.Pixels.assign((size_t) DisplayWidth * DisplayHeight * 4, 0);
-        picture.BytesPerPixel = 0;
-    }
-    BackPicture = 0;
-    ReadyPicture = 1;
-    FrontPicture = 2;
-    ReadyFresh = false;
     Route = SdlRouteSurface;
-    if (!PresenterLock) PresenterLock = SDL_CreateMutex();
-    if (!PresenterWake) PresenterWake = SDL_CreateCond();
-    if (!PresenterIdle) PresenterIdle = SDL_CreateCond();
-    if (PresenterLock && PresenterWake && PresenterIdle)
-        Presenter = SDL_CreateThread(RunPresenter, "presenter", nullptr);
+    HandOverStart((size_t) SdlState.DisplayWidth * SdlState.DisplayHeight * 4, ShowHanded);
 }
 
-void SdlStartPresenter(SDL_Window* window, int width, int height, int bytesPerPixel)
+void SdlStartPresenter(int bytesPerPixel)
 {
-    Window = window;
-    DisplayWidth = width;
-    DisplayHeight = height;
     bool texture = false;
     if (ForcedRoute == SdlRouteTexture) texture = StartTextureRoute(bytesPerPixel, false);
     else if (ForcedRoute != SdlRouteSurface) texture = StartTextureRoute(bytesPerPixel, true);
@@ -274,21 +184,17 @@ static PresentSource SourceOf(const DevicePicture& picture)
 // back buffer, which then becomes the latest complete one; the presenter is woken.
 static void HandOver(const DevicePicture& picture)
 {
-    HandedPicture& back = Pictures[BackPicture];
+    HandedPicture& back = HandOverBack();
     size_t rowBytes = (size_t) picture.Width * picture.Format;
     if ((size_t) picture.Pitch == rowBytes) {
-        memcpy(back.Pixels.data(), picture.Pixels, rowBytes * picture.Height);
+        memcpy(back.Pixels, picture.Pixels, rowBytes * picture.Height);
     } else {
         for (int y = 0; y < picture.Height; y++)
-            memcpy(back.Pixels.data() + rowBytes * y, picture.Pixels + (size_t) picture.Pitch * y, rowBytes);
+            memcpy(back.Pixels + rowBytes * y, picture.Pixels + (size_t) picture.Pitch * y, rowBytes);
     }
     back.BytesPerPixel = picture.Format;
     if (picture.Format == DevicePixelsIndexed8) FillPaletteTable(picture.Palette, back.Palette);
-    SDL_LockMutex(PresenterLock);
-    std::swap(BackPicture, ReadyPicture);
-    ReadyFresh = true;
-    SDL_CondSignal(PresenterWake);
-    SDL_UnlockMutex(PresenterLock);
+    HandOverPut();
 }
 
 static void PresentThroughTexture(const PresentSource& source)
@@ -308,7 +214,7 @@ static void PresentThroughTexture(const PresentSource& source)
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(Renderer, &width, &height);
     if (width != RendererLayout.WindowWidth || height != RendererLayout.WindowHeight)
-        RendererLayout = FitDisplay(width, height, DisplayWidth, DisplayHeight);
+        RendererLayout = FitDisplay(width, height, SdlState.DisplayWidth, SdlState.DisplayHeight);
     SDL_Rect target = {RendererLayout.X, RendererLayout.Y, RendererLayout.Width, RendererLayout.Height};
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
@@ -322,7 +228,7 @@ static void PresentThroughTexture(const PresentSource& source)
 static void TakeWindowSurface()
 {
     SdlHoldPresenter();
-    WindowSurface = SDL_GetWindowSurface(Window);
+    WindowSurface = SDL_GetWindowSurface(SdlState.Window);
     SurfaceWanted = WindowSurface == nullptr;
     SurfaceStale = true;
     SdlReleasePresenter();
@@ -339,8 +245,8 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     }
     if (stale || surface != ScalerSurface || surface->w != Scaler.Layout.WindowWidth
         || surface->h != Scaler.Layout.WindowHeight) {
-        PreparePresentScaler(Scaler, FitDisplay(surface->w, surface->h, DisplayWidth, DisplayHeight),
-                             DisplayWidth, DisplayHeight);
+        PreparePresentScaler(Scaler, FitDisplay(surface->w, surface->h, SdlState.DisplayWidth, SdlState.DisplayHeight),
+                             SdlState.DisplayWidth, SdlState.DisplayHeight);
         if (ConvertSurface) SDL_FreeSurface(ConvertSurface);
         ConvertSurface = nullptr;
         Uint32 format = surface->format->format;
@@ -373,25 +279,25 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     // The area pushed is the surface's, never the window's: the window may have grown already.
     const PresentLayout& layout = Scaler.Layout;
     SDL_Rect area = full ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{layout.X, layout.Y, layout.Width, layout.Height};
-    SDL_UpdateWindowSurfaceRects(Window, &area, 1);
+    SDL_UpdateWindowSurfaceRects(SdlState.Window, &area, 1);
 }
 
 void DevicePresent(const DevicePicture& picture)
 {
-    if (!Window || !picture.Pixels) return;
-    if (picture.Width != DisplayWidth || picture.Height != DisplayHeight) return;
+    if (Route == SdlRouteAuto || !picture.Pixels) return;
+    if (picture.Width != SdlState.DisplayWidth || picture.Height != SdlState.DisplayHeight) return;
     if (picture.Format != DevicePixelsIndexed8 && picture.Format != DevicePixelsRgb565
         && picture.Format != DevicePixelsXrgb8888) return;
     SdlFrameStatsPresentBegin();
     if (Route == SdlRouteTexture) {
         PresentThroughTexture(SourceOf(picture));
         SdlFrameStatsShown();
-    } else if (Route == SdlRouteSurface && Presenter) {
+    } else if (Route == SdlRouteSurface && HandOverRunning()) {
         if (SurfaceWanted) TakeWindowSurface();
         HandOver(picture);
     } else if (Route == SdlRouteSurface) {
         // No thread to be had: the picture goes to the window on this one.
-        PresentThroughSurface(SourceOf(picture), SDL_GetWindowSurface(Window));
+        PresentThroughSurface(SourceOf(picture), SDL_GetWindowSurface(SdlState.Window));
         SdlFrameStatsShown();
     }
     SdlFrameStatsPresentEnd();

@@ -1,0 +1,187 @@
+// Three buffers change roles under one lock and are never copied: the game's
+// thread fills the back one and swaps it with the ready one; the presenter swaps
+// the ready one with the front one and shows that. The buffers are plain memory,
+// freed only after the presenter has ended, so no destructor at exit can free
+// them under it. SDL's own thread, lock and conditions: SDL frees what it keeps
+// per thread (its error text) when its threads end, and the lock and conditions
+// live as long as the process, so none is torn down under a waiter.
+#include "sdl/sdl_handover.h"
+
+#include <SDL.h>
+
+#include <new>
+#include <utility>
+
+static HandedPicture Pictures[3];
+static int BackPicture = 0;     // the game's thread fills it
+static int ReadyPicture = 1;    // the latest complete one
+static int FrontPicture = 2;    // the presenter shows it
+static bool ReadyFresh = false; // ReadyPicture is newer than what the presenter showed
+static bool Busy = false;       // the presenter is showing a picture
+static int Held = 0;            // holds in force: no picture is shown
+static bool Stopping = false;   // the presenter is to end; waiters return
+static bool Running = false;    // between a start and the end of its stop
+static SDL_mutex* Lock = nullptr;
+static SDL_cond* Wake = nullptr; // a picture came, a hold ended, or stop
+static SDL_cond* Idle = nullptr; // the presenter finished a picture, or stop
+static SDL_Thread* Presenter = nullptr;
+static void (*Show)(const HandedPicture& picture) = nullptr;
+
+// The presenter: the latest picture, once it is fresh and nothing holds; null when stopping.
+static const HandedPicture* TakeLatest()
+{
+    SDL_LockMutex(Lock);
+    while (!Stopping && !(ReadyFresh && Held == 0))
+        SDL_CondWait(Wake, Lock);
+    const HandedPicture* picture = nullptr;
+    if (!Stopping) {
+        std::swap(ReadyPicture, FrontPicture);
+        ReadyFresh = false;
+        Busy = true;
+        picture = &Pictures[FrontPicture];
+    }
+    SDL_UnlockMutex(Lock);
+    return picture;
+}
+
+static void FinishShown()
+{
+    SDL_LockMutex(Lock);
+    Busy = false;
+    SDL_CondBroadcast(Idle);
+    SDL_UnlockMutex(Lock);
+}
+
+static int RunPresenter(void*)
+{
+    while (const HandedPicture* picture = TakeLatest()) {
+        Show(*picture);
+        FinishShown();
+    }
+    return 0;
+}
+
+static void FreeBuffers()
+{
+    for (HandedPicture& picture : Pictures) {
+        delete[] picture.Pixels;
+        picture.Pixels = nullptr;
+        picture.BytesPerPixel = 0;
+    }
+}
+
+bool HandOverStart(size_t bytes, void (*show)(const HandedPicture& picture))
+{
+    if (Presenter || !show)
+        return false;
+    if (!Lock)
+        Lock = SDL_CreateMutex();
+    if (!Wake)
+        Wake = SDL_CreateCond();
+    if (!Idle)
+        Idle = SDL_CreateCond();
+    if (!Lock || !Wake || !Idle)
+        return false;
+    for (HandedPicture& picture : Pictures) {
+        picture.Pixels = new (std::nothrow) uint8_t[bytes]();
+        picture.BytesPerPixel = 0;
+        if (!picture.Pixels) {
+            FreeBuffers();
+            return false;
+        }
+    }
+    BackPicture = 0;
+    ReadyPicture = 1;
+    FrontPicture = 2;
+    ReadyFresh = false;
+    Busy = false;
+    Held = 0;
+    Stopping = false;
+    Running = true;
+    Show = show;
+    Presenter = SDL_CreateThread(RunPresenter, "presenter", nullptr);
+    if (!Presenter) {
+        Running = false;
+        FreeBuffers();
+        return false;
+    }
+    return true;
+}
+
+bool HandOverRunning()
+{
+    return Presenter != nullptr;
+}
+
+HandedPicture& HandOverBack()
+{
+    return Pictures[BackPicture];
+}
+
+void HandOverPut()
+{
+    if (!Lock)
+        return;
+    SDL_LockMutex(Lock);
+    std::swap(BackPicture, ReadyPicture);
+    ReadyFresh = true;
+    SDL_CondSignal(Wake);
+    SDL_UnlockMutex(Lock);
+}
+
+void HandOverHold()
+{
+    if (!Lock)
+        return;
+    SDL_LockMutex(Lock);
+    Held += Running;
+    while (Busy)
+        SDL_CondWait(Idle, Lock);
+    SDL_UnlockMutex(Lock);
+}
+
+void HandOverRelease()
+{
+    if (!Lock)
+        return;
+    SDL_LockMutex(Lock);
+    if (Held > 0)
+        Held--;
+    SDL_CondBroadcast(Wake);
+    SDL_UnlockMutex(Lock);
+}
+
+void HandOverWaitShown()
+{
+    if (!Lock)
+        return;
+    SDL_LockMutex(Lock);
+    while (Running && !Stopping && Held == 0 && (ReadyFresh || Busy))
+        SDL_CondWait(Idle, Lock);
+    SDL_UnlockMutex(Lock);
+}
+
+void HandOverStop()
+{
+    if (!Presenter)
+        return;
+    SDL_LockMutex(Lock);
+    Stopping = true;
+    SDL_CondBroadcast(Wake);
+    SDL_CondBroadcast(Idle);
+    SDL_UnlockMutex(Lock);
+    // From the presenter itself (an exit called there) the thread can neither be waited for
+    // nor its buffers freed; it takes no further picture.
+    if (SDL_ThreadID() == SDL_GetThreadID(Presenter))
+        return;
+    SDL_WaitThread(Presenter, nullptr);
+    Presenter = nullptr;
+    FreeBuffers();
+    SDL_LockMutex(Lock);
+    Running = false;
+    Stopping = false;
+    ReadyFresh = false;
+    Busy = false;
+    Held = 0;
+    SDL_UnlockMutex(Lock);
+}

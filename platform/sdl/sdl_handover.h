@@ -1,0 +1,36 @@
+// The hand-over of pictures from the game's thread to the presenter thread:
+// three buffers, so that the game's thread never waits for the window and the
+// presenter always shows the latest complete picture (older ones are dropped).
+// Built on SDL's thread, lock and conditions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A picture handed over: the rows packed, the palette as 0xFFRRGGBB.
+struct HandedPicture {
+    uint8_t* Pixels;       // room for the picture, taken at the start
+    int BytesPerPixel;     // 0 until a picture was put into this buffer
+    uint32_t Palette[256]; // for 1 byte a pixel
+};
+
+// Takes three buffers of bytes each and starts the presenter thread, which calls show with
+// each latest picture; false, with nothing started, when SDL gives no thread, lock or memory.
+bool HandOverStart(size_t bytes, void (*show)(const HandedPicture& picture));
+// Whether the presenter thread runs (between a successful start and the stop).
+bool HandOverRunning();
+// The game's thread: the buffer to fill with the next picture.
+HandedPicture& HandOverBack();
+// The game's thread: the filled buffer becomes the latest picture, and the presenter is woken.
+void HandOverPut();
+// Keeps the presenter from showing pictures until HandOverRelease, after waiting for the one
+// it is on; holds nest.
+void HandOverHold();
+// Ends one HandOverHold; the presenter shows the latest picture again.
+void HandOverRelease();
+// Waits until the latest picture put has been shown; returns at once while held or stopped.
+void HandOverWaitShown();
+// Stops the presenter after the picture it is on, wakes every waiter and frees the buffers;
+// harmless when not started. On the presenter thread itself (an exit from there) it only
+// stops the thread from taking further pictures.
+void HandOverStop();
