@@ -43,7 +43,8 @@ static HRESULT AllocatePixels(IDirectDrawSurface7* s)
     if (bytes == 0 || bytes > MaxSurfaceBytes)
         return DDERR_OUTOFMEMORY;
     size_t rounded = (size_t)((bytes + 63) & ~(uint64_t)63);
-    void* memory = aligned_alloc(64, rounded);
+    // C++17's aligned allocation, which every C runtime here has (aligned_alloc is not on Windows).
+    void* memory = ::operator new(rounded, std::align_val_t(64), std::nothrow);
     if (!memory)
         return DDERR_OUTOFMEMORY;
     memset(memory, 0, rounded);
@@ -69,7 +70,7 @@ static void FreeSurface(IDirectDrawSurface7* s)
     if (s->Palette)
         s->Palette->Release();
     PixelReleaseCache(s);
-    free(s->Memory);
+    ::operator delete(s->Memory, std::align_val_t(64));
     delete s;
 }
 

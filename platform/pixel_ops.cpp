@@ -9,7 +9,8 @@
 // AVX-512, AVX2 and the SSE2 baseline, and the loader picks the one the processor
 // runs; the inlined helpers take on the instruction set of the routine they are
 // inlined into.
-#if defined(__x86_64__) && defined(__GNUC__)
+// Windows has no ifunc, the clones' loader: there the loops are built for the baseline only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #define PIXEL_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define PIXEL_CLONES

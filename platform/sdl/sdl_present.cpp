@@ -24,8 +24,11 @@
 #include "sdl/sdl_scale.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
-#include <strings.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 static SdlRoute Route = SdlRouteAuto;
 static SdlRoute ForcedRoute = SdlRouteAuto;
@@ -81,8 +84,11 @@ static bool RendererIsGpu(SDL_Renderer* renderer)
     GetStringFunction getString = (GetStringFunction) SDL_GL_GetProcAddress("glGetString");
     const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
     if (!name) return false;
-    const char* text = (const char*) name;
-    return !strcasestr(text, "llvmpipe") && !strcasestr(text, "softpipe") && !strcasestr(text, "swrast");
+    // Lowered by hand: strcasestr is not in every C library (Windows).
+    std::string text((const char*) name);
+    for (char& c : text) c = (char) tolower((unsigned char) c);
+    return text.find("llvmpipe") == std::string::npos && text.find("softpipe") == std::string::npos
+           && text.find("swrast") == std::string::npos;
 }
 
 static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)

@@ -24,6 +24,16 @@ static ReplayOptions Options;
 // Room for the name of one picture below --shots (bytes, with the closing zero).
 static const size_t ShotPathBytes = 4096;
 
+// Creates a folder; Windows' C runtime takes no permission bits.
+static int MakeFolder(const char* path)
+{
+#ifdef _WIN32
+    return mkdir(path);
+#else
+    return mkdir(path, 0777);
+#endif
+}
+
 // After each frame's trace line: the picture of every Every-th frame.
 static void OnFrame(int32_t frame)
 {
@@ -43,7 +53,7 @@ static bool PrepareOutputs(std::string* error)
     if (!Options.ShotsDir.empty()) {
         const char* dir = Options.ShotsDir.c_str();
         struct stat info;
-        if (stat(dir, &info) != 0 && mkdir(dir, 0777) != 0) {
+        if (stat(dir, &info) != 0 && MakeFolder(dir) != 0) {
             *error = "cannot create the folder " + Options.ShotsDir + ": " + strerror(errno);
             return false;
         }

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -56,11 +57,9 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string dir = argv[1];
-    mkdir(dir.c_str(), 0777);
-    mkdir((dir + "/data").c_str(), 0777);
-    mkdir((dir + "/app").c_str(), 0777);
-    mkdir((dir + "/dist").c_str(), 0777);
-    mkdir((dir + "/dist/icons").c_str(), 0777);
+    std::error_code ignored;   // a folder that cannot be made is reported below
+    for (const char* folder : {"", "/data", "/app", "/dist", "/dist/icons"})
+        std::filesystem::create_directory(dir + folder, ignored);
     for (const char* folder : {"/data", "/app", "/dist/icons"}) {
         struct stat made;
         if (stat((dir + folder).c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) {

@@ -1,0 +1,21 @@
+# The Windows build's host side (configured with cmake/mingw-w64.cmake): SDL2 and
+# FreeType built for mingw (tools/windows.sh builds them from Debian's source
+# packages into KELMAR_WINDOWS_PREFIX), the layer's files on the system's own calls
+# and a fixed table of the fonts shipped beside the program.
+set(KELMAR_WINDOWS_PREFIX "" CACHE PATH "SDL2 and FreeType built for Windows")
+# SDL2 without its pkg-config flags: they rename main to SDL_main and link SDL's own
+# WinMain, and the process entry here is the program's main.
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${KELMAR_WINDOWS_PREFIX}/include/SDL2"
+  INTERFACE_COMPILE_DEFINITIONS SDL_MAIN_HANDLED
+  INTERFACE_LINK_LIBRARIES "${KELMAR_WINDOWS_PREFIX}/lib/libSDL2.dll.a")
+add_library(kelmar_freetype STATIC IMPORTED)
+set_target_properties(kelmar_freetype PROPERTIES
+  IMPORTED_LOCATION "${KELMAR_WINDOWS_PREFIX}/lib/libfreetype.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${KELMAR_WINDOWS_PREFIX}/include/freetype2")
+set(KELMAR_TEXT_LIBRARIES kelmar_freetype)
+set(KELMAR_FONT_MATCH platform/windows/windows_fonts.cpp)
+set(KELMAR_HOST_FILES platform/windows/files_windows.cpp platform/windows/host.cpp)
+# The C++ and threads runtimes go into the programs, so that only SDL2.dll ships beside them.
+add_link_options(-static)

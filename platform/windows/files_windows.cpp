@@ -1,0 +1,346 @@
+// Files and read-only file mapping on the Windows build: the layer's checks and
+// handle table over the system's own calls (windows/host.h). Paths may use '/'
+// or '\'. A relative path not found for reading in the working folder is read
+// from the program's folder, so that the game started from elsewhere finds its
+// data\ beside it while it writes where it runs.
+#include "win32.h"
+
+#include "fault.h"
+#include "windows/host.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+enum HandleKind { FileHandle, MappingHandle };
+
+struct HandleObject {
+    HandleKind Kind;
+    void* Host;    // the system's handle
+    uint64_t Size; // mapping: bytes that can be viewed
+    bool Writable; // file: opened with GENERIC_WRITE
+};
+
+struct MappedView {
+    void* Address;
+    size_t Bytes;
+};
+
+static std::vector<HandleObject*> OpenHandles;
+static std::vector<MappedView> MappedViews;
+
+// Views sit on 64 KiB boundaries; offsets must be multiples of it.
+static const uint64_t ViewGranularity = 65536;
+// The system's page size for file views.
+static const uint64_t PageBytes = 4096;
+
+static bool IsRelative(const std::string& path)
+{
+    return !(path.size() >= 1 && (path[0] == '\\' || path[0] == '/')) && !(path.size() >= 2 && path[1] == ':');
+}
+
+static HandleObject* Lookup(HANDLE handle, HandleKind kind)
+{
+    for (HandleObject* h : OpenHandles)
+        if (h == handle && h->Kind == kind)
+            return h;
+    return nullptr;
+}
+
+static HANDLE AddHandle(HandleKind kind, void* host, uint64_t size, bool writable)
+{
+    HandleObject* h = new (std::nothrow) HandleObject{kind, host, size, writable};
+    if (!h)
+        return nullptr;
+    OpenHandles.push_back(h);
+    return h;
+}
+
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD creation, DWORD, HANDLE)
+{
+    if (!path || !*path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Fault "files.CreateFileA": the file cannot be opened (any path).
+    if (FaultFires("files.CreateFileA")) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool reading = (access & GENERIC_READ) != 0, writing = (access & GENERIC_WRITE) != 0;
+    if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING || (creation == TRUNCATE_EXISTING && !writing)
+        || (creation == CREATE_ALWAYS && !writing)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    uint32_t error = ERROR_SUCCESS;
+    void* file = HostOpenFile(path, reading, writing, creation, &error);
+    if (!file && !writing && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && IsRelative(path)) {
+        std::string beside = HostProgramFolder() + "\\" + path;
+        uint32_t besideError;
+        file = HostOpenFile(beside.c_str(), reading, writing, creation, &besideError);
+        if (file)
+            error = besideError;
+    }
+    if (!file) {
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE h = AddHandle(FileHandle, file, 0, writing);
+    if (!h) {
+        HostClose(file);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool always = creation == CREATE_ALWAYS || creation == OPEN_ALWAYS;
+    SetLastError(always && error == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return h;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, void*)
+{
+    if (read)
+        *read = 0;
+    HandleObject* h = Lookup(file, FileHandle);
+    if (!h || (!buffer && count > 0)) {
+        SetLastError(h ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    uint32_t done = 0, error = ERROR_SUCCESS;
+    bool ok = HostReadFile(h->Host, buffer, count, &done, &error);
+    if (read)
+        *read = done;
+    if (!ok)
+        SetLastError(error);
+    return ok;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, void*)
+{
+    if (written)
+        *written = 0;
+    HandleObject* h = Lookup(file, FileHandle);
+    if (!h || (!buffer && count > 0)) {
+        SetLastError(h ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!h->Writable) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    uint32_t done = 0, error = ERROR_SUCCESS;
+    bool ok = HostWriteFile(h->Host, buffer, count, &done, &error);
+    if (written)
+        *written = done;
+    if (!ok)
+        SetLastError(error);
+    return ok;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
+{
+    HandleObject* h = Lookup(file, FileHandle);
+    if (!h) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without the high part the distance is a signed 32-bit value; with it, a signed 64-bit one.
+    int64_t offset =
+        distanceHigh ? (int64_t)(((uint64_t)(uint32_t)*distanceHigh << 32) | (uint32_t)distance) : (int64_t)distance;
+    if (method != FILE_BEGIN && method != FILE_CURRENT && method != FILE_END) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    uint64_t position = 0;
+    uint32_t error = ERROR_SUCCESS;
+    if (!HostSeekFile(h->Host, offset, method, &position, &error)) {
+        SetLastError(error);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh)
+        *distanceHigh = (LONG)(position >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return (DWORD)position;
+}
+
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
+{
+    HandleObject* h = Lookup(file, FileHandle);
+    uint64_t size = 0;
+    uint32_t error = ERROR_INVALID_HANDLE;
+    if (!h || !HostFileSize(h->Host, &size, &error)) {
+        SetLastError(error);
+        return INVALID_FILE_SIZE;
+    }
+    if (sizeHigh)
+        *sizeHigh = (DWORD)(size >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return (DWORD)size;
+}
+
+BOOL CloseHandle(HANDLE object)
+{
+    for (size_t i = 0; i < OpenHandles.size(); i++) {
+        HandleObject* h = OpenHandles[i];
+        if (h != object)
+            continue;
+        OpenHandles.erase(OpenHandles.begin() + (long)i);
+        HostClose(h->Host);
+        delete h;
+        return TRUE;
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWORD maxSizeHigh, DWORD maxSizeLow,
+                          LPCSTR name)
+{
+    HandleObject* h = Lookup(file, FileHandle);
+    if (!h) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (protect != PAGE_READONLY || name) {
+        SetLastError(ERROR_INVALID_PARAMETER); // read-only, unnamed mappings only
+        return nullptr;
+    }
+    // Fault "files.CreateFileMappingA": the mapping cannot be created.
+    if (FaultFires("files.CreateFileMappingA")) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    uint64_t fileSize = 0;
+    uint32_t error = ERROR_SUCCESS;
+    if (!HostFileSize(h->Host, &fileSize, &error)) {
+        SetLastError(error);
+        return nullptr;
+    }
+    uint64_t size = ((uint64_t)maxSizeHigh << 32) | maxSizeLow;
+    if (size == 0)
+        size = fileSize;
+    // An empty file cannot be mapped, and a read-only mapping cannot grow the file.
+    if (size == 0 || size > fileSize) {
+        SetLastError(size == 0 ? ERROR_FILE_INVALID : ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    void* host = HostCreateMapping(h->Host, size, &error);
+    if (!host) {
+        SetLastError(error);
+        return nullptr;
+    }
+    HANDLE mapping = AddHandle(MappingHandle, host, size, false);
+    if (!mapping) {
+        HostClose(host);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return mapping;
+}
+
+LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes)
+{
+    HandleObject* h = Lookup(mapping, MappingHandle);
+    if (!h) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!(access & FILE_MAP_READ) || (access & FILE_MAP_WRITE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    uint64_t offset = ((uint64_t)offsetHigh << 32) | offsetLow;
+    if (offset % ViewGranularity != 0) {
+        SetLastError(ERROR_MAPPED_ALIGNMENT);
+        return nullptr;
+    }
+    if (offset >= h->Size || bytes > h->Size - offset) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    if (bytes == 0)
+        bytes = (size_t)(h->Size - offset);
+    // Fault "files.MapViewOfFile": no view of the mapping.
+    if (FaultFires("files.MapViewOfFile")) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    uint32_t error = ERROR_SUCCESS;
+    void* view = HostMapView(h->Host, offset, bytes, &error);
+    if (!view) {
+        SetLastError(error);
+        return nullptr;
+    }
+    MappedViews.push_back({view, bytes});
+    SetLastError(ERROR_SUCCESS);
+    return view;
+}
+
+BOOL UnmapViewOfFile(LPCVOID view)
+{
+    for (size_t i = 0; i < MappedViews.size(); i++) {
+        if (MappedViews[i].Address != view)
+            continue;
+        HostUnmapView(view);
+        MappedViews.erase(MappedViews.begin() + (long)i);
+        return TRUE;
+    }
+    SetLastError(ERROR_INVALID_ADDRESS);
+    return FALSE;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags)
+{
+    if (!existing || !*existing || !newName || !*newName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    uint32_t error = ERROR_SUCCESS;
+    if (!HostMoveFile(existing, newName, (flags & MOVEFILE_REPLACE_EXISTING) != 0, &error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR path)
+{
+    if (!path || !*path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    uint32_t error = ERROR_SUCCESS;
+    if (!HostDeleteFile(path, &error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A mapped file cannot be cut here while a view of it is open, so every page of a view stays readable.
+size_t VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* info, size_t length)
+{
+    if (!info || length < sizeof *info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const uint8_t* at = (const uint8_t*)address;
+    for (const MappedView& v : MappedViews) {
+        const uint8_t* start = (const uint8_t*)v.Address;
+        if (at < start || at >= start + v.Bytes)
+            continue;
+        uint64_t pages = (v.Bytes + PageBytes - 1) / PageBytes * PageBytes;
+        uint64_t base = (uint64_t)(at - start) / PageBytes * PageBytes;
+        info->BaseAddress = (LPVOID)(start + base);
+        info->AllocationBase = v.Address;
+        info->AllocationProtect = PAGE_READONLY;
+        info->RegionSize = (size_t)(pages - base);
+        info->State = MEM_COMMIT;
+        info->Protect = PAGE_READONLY;
+        info->Type = MEM_MAPPED;
+        return sizeof *info;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+}

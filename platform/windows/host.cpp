@@ -1,0 +1,195 @@
+// The layer's host calls on the Windows API (the wide forms, paths converted
+// from the ANSI code page) and the C runtime.
+#include "windows/host.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shlobj.h>
+#include <cstdio>
+
+static std::wstring Wide(const char* text, UINT codePage = CP_ACP)
+{
+    int n = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+    if (n <= 0)
+        return std::wstring();
+    std::wstring wide((size_t)n, L'\0');
+    MultiByteToWideChar(codePage, 0, text, -1, &wide[0], n);
+    wide.resize((size_t)n - 1);
+    return wide;
+}
+
+static std::string Narrow(const wchar_t* text)
+{
+    int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return std::string();
+    std::string narrow((size_t)n, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], n, nullptr, nullptr);
+    narrow.resize((size_t)n - 1);
+    return narrow;
+}
+
+static bool Failed(uint32_t* error)
+{
+    *error = GetLastError();
+    return false;
+}
+
+void* HostOpenFile(const char* path, bool reading, bool writing, uint32_t creation, uint32_t* error)
+{
+    DWORD access = (reading ? GENERIC_READ : 0) | (writing ? GENERIC_WRITE : 0);
+    // Shared like a POSIX descriptor: others may read, write, rename or delete it meanwhile.
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileW(Wide(path).c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Failed(error);
+        return nullptr;
+    }
+    *error = GetLastError(); // ERROR_ALREADY_EXISTS for the "always" forms
+    // Only files on a disk are read: a device name (CON, NUL, a pipe) reads as no file at all.
+    if (!writing && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        *error = ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    return file;
+}
+
+bool HostReadFile(void* file, void* buffer, uint32_t count, uint32_t* done, uint32_t* error)
+{
+    DWORD n = 0;
+    *done = 0;
+    while (*done < count) {
+        if (!ReadFile((HANDLE)file, (uint8_t*)buffer + *done, count - *done, &n, nullptr))
+            return Failed(error);
+        if (n == 0)
+            break;
+        *done += n;
+    }
+    return true;
+}
+
+bool HostWriteFile(void* file, const void* buffer, uint32_t count, uint32_t* done, uint32_t* error)
+{
+    DWORD n = 0;
+    *done = 0;
+    while (*done < count) {
+        if (!WriteFile((HANDLE)file, (const uint8_t*)buffer + *done, count - *done, &n, nullptr))
+            return Failed(error);
+        if (n == 0) {
+            *error = ERROR_DISK_FULL;
+            return false;
+        }
+        *done += n;
+    }
+    return true;
+}
+
+bool HostSeekFile(void* file, int64_t distance, uint32_t method, uint64_t* position, uint32_t* error)
+{
+    LARGE_INTEGER move, at;
+    move.QuadPart = distance;
+    if (!SetFilePointerEx((HANDLE)file, move, &at, method))
+        return Failed(error);
+    *position = (uint64_t)at.QuadPart;
+    return true;
+}
+
+bool HostFileSize(void* file, uint64_t* size, uint32_t* error)
+{
+    LARGE_INTEGER bytes;
+    if (!GetFileSizeEx((HANDLE)file, &bytes))
+        return Failed(error);
+    *size = (uint64_t)bytes.QuadPart;
+    return true;
+}
+
+void HostClose(void* object)
+{
+    CloseHandle((HANDLE)object);
+}
+
+void* HostCreateMapping(void* file, uint64_t size, uint32_t* error)
+{
+    HANDLE mapping =
+        CreateFileMappingW((HANDLE)file, nullptr, PAGE_READONLY, (DWORD)(size >> 32), (DWORD)size, nullptr);
+    if (!mapping)
+        Failed(error);
+    return mapping;
+}
+
+void* HostMapView(void* mapping, uint64_t offset, size_t bytes, uint32_t* error)
+{
+    void* view = MapViewOfFile((HANDLE)mapping, FILE_MAP_READ, (DWORD)(offset >> 32), (DWORD)offset, bytes);
+    if (!view)
+        Failed(error);
+    return view;
+}
+
+void HostUnmapView(const void* view)
+{
+    UnmapViewOfFile(view);
+}
+
+bool HostMoveFile(const char* from, const char* to, bool replace, uint32_t* error)
+{
+    if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+        return Failed(error);
+    return true;
+}
+
+bool HostDeleteFile(const char* path, uint32_t* error)
+{
+    if (!DeleteFileW(Wide(path).c_str()))
+        return Failed(error);
+    return true;
+}
+
+const std::string& HostProgramFolder()
+{
+    static std::string folder;
+    if (folder.empty()) {
+        wchar_t path[MAX_PATH * 4];
+        DWORD n = GetModuleFileNameW(nullptr, path, (DWORD)(sizeof path / sizeof path[0]));
+        if (n > 0 && n < sizeof path / sizeof path[0]) {
+            std::wstring wide(path, n);
+            size_t slash = wide.find_last_of(L"\\/");
+            folder = Narrow(wide.substr(0, slash == std::wstring::npos ? 0 : slash).c_str());
+        }
+        if (folder.empty())
+            folder = ".";
+    }
+    return folder;
+}
+
+bool HostFolderWritable(const char* folder)
+{
+    std::wstring probe = Wide(folder) + L"\\kelmar-write-probe.tmp";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_EXISTS; // a probe left behind was written once
+    CloseHandle(file);
+    return true;
+}
+
+bool HostUseLocalAppFolder(const char* name, std::string* folder)
+{
+    wchar_t base[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base)))
+        return false;
+    std::wstring path = std::wstring(base) + L"\\" + Wide(name);
+    if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    if (!SetCurrentDirectoryW(path.c_str()))
+        return false;
+    *folder = Narrow(path.c_str());
+    return true;
+}
+
+void HostBinaryStandardOutput()
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+}

@@ -1,0 +1,21 @@
+// Font files on the Windows build: a fixed table of the faces shipped in fonts\
+// beside the program. Every face is Liberation Sans, which has Arial's metrics and
+// the Cyrillic letters, the face fontconfig's metric aliases give "Arial Cyr" on
+// the desktop, so the text is drawn alike on both.
+#include "font_match.h"
+
+#include "gdi.h"
+#include "windows/host.h"
+
+#include <string>
+
+bool MatchFontFile(const char*, int weight, bool, bool, std::vector<char>* file, int* index, int* foundWeight)
+{
+    bool bold = weight >= 600;
+    std::string path =
+        HostProgramFolder() + (bold ? "\\fonts\\LiberationSans-Bold.ttf" : "\\fonts\\LiberationSans-Regular.ttf");
+    file->assign(path.c_str(), path.c_str() + path.size() + 1);
+    *index = 0;
+    *foundWeight = bold ? FW_BOLD : FW_NORMAL;
+    return true;
+}
