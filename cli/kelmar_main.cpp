@@ -7,6 +7,9 @@
 #include "sdl/sdl_options.h"
 
 #include "win32.h"
+#ifdef _WIN32
+#include "windows/host.h"
+#endif
 
 #include <cstdio>
 #include <string>
@@ -38,11 +41,19 @@ static const int OptionCount = (int) (sizeof Options / sizeof Options[0]);
 static const char HelpText[] =
     "\n"
     "An arcade space shooter: steer the ship at the bottom of the screen, shoot\n"
+#ifdef _WIN32
+    "the four waves of enemies and the boss. It runs full screen and reads its\n"
+    "pictures from data\\ in the folder it runs in, or from data\\ beside\n"
+    "kelmar.exe. It runs in the folder it was started from, or, when that folder\n"
+    "cannot be written (Program Files), in %LOCALAPPDATA%\\Kelmar: screen.bmp,\n"
+    "demos and traces of relative FILE names go there.\n"
+#else
     "the four waves of enemies and the boss. It runs full screen and reads its\n"
     "pictures from data/ in the folder it runs in: the folder it was started from,\n"
     "or, started by the installed kelmar command, ~/.local/share/kelmar\n"
     "($XDG_DATA_HOME/kelmar when that is set), where relative FILE names are\n"
     "taken from too.\n"
+#endif
     "\n"
     "Controls:\n"
     "  arrow keys, stick      steer (5 pixels a frame)\n"
@@ -84,6 +95,9 @@ static void NotePlaybackDifferences()
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    HostPrepareStandardStreams();
+#endif
     std::string error;
     if (!ParseOptions(Options, OptionCount, argc, argv, &error)) {
         std::string usage;
@@ -100,6 +114,12 @@ int main(int argc, char** argv)
         printf("kelmar %s\n", ProgramVersion());
         return 0;
     }
+#ifdef _WIN32
+    // Installed where a player may not write, the game keeps its files in the player's own folder.
+    std::string folder;
+    if (!HostFolderWritable(".") && !HostUseLocalAppFolder("Kelmar", &folder))
+        fprintf(stderr, "kelmar: cannot use %%LOCALAPPDATA%%\\Kelmar: F12 cannot save the screen\n");
+#endif
     if ((!PlaybackPath.empty() && !StartPlayback(PlaybackPath, &error))
         || (!RecordPath.empty() && !StartRecording(RecordPath, &error))
         || (!TracePath.empty() && !StartTrace(TracePath, &error))) {

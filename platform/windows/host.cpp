@@ -189,7 +189,13 @@ bool HostUseLocalAppFolder(const char* name, std::string* folder)
     return true;
 }
 
-void HostBinaryStandardOutput()
+void HostPrepareStandardStreams()
 {
+    // A window program's streams lead nowhere unless redirected; started from a console, it writes there.
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((!out || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        freopen("CONOUT$", "w", stdout);
+        freopen("CONOUT$", "w", stderr);
+    }
     _setmode(_fileno(stdout), _O_BINARY);
 }

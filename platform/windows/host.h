@@ -38,5 +38,6 @@ bool HostFolderWritable(const char* folder);
 // Makes the player's own folder for the program (%LOCALAPPDATA%\NAME) the current
 // one; *folder gets its path.
 bool HostUseLocalAppFolder(const char* name, std::string* folder);
-// Writes standard output byte for byte (no CR before LF).
-void HostBinaryStandardOutput();
+// Gives a program without a console of its own the console it was started from, for
+// its standard output and error, and writes standard output byte for byte (no CR before LF).
+void HostPrepareStandardStreams();

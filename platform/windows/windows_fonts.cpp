@@ -1,4 +1,4 @@
-// Font files on the Windows build: a fixed table of the faces shipped in fonts\
+// Font files on the Windows build: a fixed table of the faces shipped in the fonts folder
 // beside the program. Every face is Liberation Sans, which has Arial's metrics and
 // the Cyrillic letters, the face fontconfig's metric aliases give "Arial Cyr" on
 // the desktop, so the text is drawn alike on both.

@@ -12,6 +12,9 @@
 #include "headless/headless.h"
 #include "headless/joystick_script.h"
 #include "win32.h"
+#ifdef _WIN32
+#include "windows/host.h"
+#endif
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +82,9 @@ static bool PrepareOutputs(std::string* error)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    HostPrepareStandardStreams();   // a trace on standard output has the same bytes as everywhere
+#endif
     std::string error;
     if (!ParseReplayOptions(argc, argv, &Options, &error)) {
         fprintf(stderr, "kelmar-replay: %s\nTry 'kelmar-replay --help'.\n", error.c_str());

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the game for Windows x86-64 with mingw-w64 (Debian 12) and packs
+# build-windows/kelmar-VERSION-windows-x64.zip: kelmar.exe, kelmar-replay.exe,
+# SDL2.dll, data\, the fonts, README.txt and the licences. Installs what is
+# missing; SDL2 and FreeType are built for mingw from Debian's own source
+# packages once, into build-windows/deps/ (later runs only check that they are
+# there). README.txt takes the programs' own --help, run under Wine in the
+# prefix build-windows/wineprefix (made when missing). Prints the zip's path last.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out="$here/build-windows"
+deps="$out/deps"
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+"$here/tools/install-packages.sh" g++-mingw-w64-x86-64-posix wine64 cmake dpkg-dev zip fonts-liberation2
+toolchain="$here/cmake/mingw-w64.cmake"
+
+timed() {   # timed NAME COMMAND...: runs the command quietly, says how long it took
+  local start=$SECONDS step=$1
+  shift
+  "$@" >"$out/$step.log" 2>&1 || { cat "$out/$step.log" >&2; echo "windows.sh: $step failed" >&2; exit 1; }
+  echo "$step: $((SECONDS - start)) s" >&2
+}
+
+build_sdl2() {
+  local src
+  src=$("$here/tools/debian-source.sh" libsdl2 "$out/src" libsdl2-2.0-0)
+  cmake -S "$src" -B "$out/sdl2-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$deps" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+  cmake --build "$out/sdl2-build" -j"$jobs"
+  cmake --install "$out/sdl2-build"
+  cp "$src/LICENSE.txt" "$deps/SDL2-LICENSE.txt"
+}
+
+build_freetype() {
+  local src
+  src=$("$here/tools/debian-source.sh" freetype "$out/src" libfreetype6)
+  cmake -S "$src" -B "$out/freetype-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake --build "$out/freetype-build" -j"$jobs"
+  cmake --install "$out/freetype-build"
+  cp "$src/docs/FTL.TXT" "$deps/FreeType-LICENSE.txt"
+}
+
+mkdir -p "$out"
+[ -f "$deps/bin/SDL2.dll" ] && [ -f "$deps/SDL2-LICENSE.txt" ] || timed sdl2 build_sdl2
+[ -f "$deps/lib/libfreetype.a" ] && [ -f "$deps/FreeType-LICENSE.txt" ] || timed freetype build_freetype
+
+build="$out/build"
+timed configure cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELMAR_WINDOWS_PREFIX="$deps" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=OFF -DKELMAR_BENCH=OFF
+timed build cmake --build "$build" -j"$jobs" --target kelmar kelmar-replay
+# The programs run from the build folder as from the zip: SDL2.dll and the fonts beside them.
+cp "$deps/bin/SDL2.dll" "$build/"
+mkdir -p "$build/fonts"
+cp /usr/share/fonts/truetype/liberation2/LiberationSans-{Regular,Bold}.ttf "$build/fonts/"
+
+# Wine runs the programs for their --help.
+export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all
+wine=/usr/lib/wine/wine64
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  timed wineboot "$wine" wineboot -i
+fi
+
+version=$("$wine" "$build/kelmar.exe" --version | tr -d '\r')
+version=${version#kelmar }
+name="kelmar-$version-windows-x64"
+stage="$out/$name"
+rm -rf "$stage" "$out/$name.zip"
+mkdir -p "$stage/data" "$stage/fonts"
+for program in kelmar kelmar-replay; do
+  x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/$program.exe"
+done
+cp "$deps/bin/SDL2.dll" "$stage/"
+cp "$here"/data/*.bmp "$stage/data/"
+cp "$build"/fonts/*.ttf "$stage/fonts/"
+{
+  printf 'Kelmar %s for Windows (64-bit)\n\n' "$version"
+  printf 'Start kelmar.exe. The folder may be anywhere, Program Files too; keep\n'
+  printf 'SDL2.dll, data and fonts beside kelmar.exe. kelmar-replay.exe runs the game\n'
+  printf 'without a window from an input script (for tests and demos).\n\n'
+  "$wine" "$build/kelmar.exe" --help | tr -d '\r'
+  printf '\n\n'
+  "$wine" "$build/kelmar-replay.exe" --help | tr -d '\r'
+} | sed 's/$/\r/' >"$stage/README.txt"
+{
+  printf 'Kelmar\n\n'
+  sed -n '/^Files: \*/,/^$/p' "$here/dist/copyright"
+  printf '\nSDL2.dll: Simple DirectMedia Layer %s, zlib licence:\n\n' \
+    "$(sed -n 's/^Version: //p' "$deps/lib/pkgconfig/sdl2.pc")"
+  cat "$deps/SDL2-LICENSE.txt"
+  printf '\nFreeType (inside the programs), the FreeType Project licence:\n\n'
+  cat "$deps/FreeType-LICENSE.txt"
+  printf '\nfonts\\*.ttf: Liberation fonts, SIL Open Font License 1.1:\n\n'
+  sed -n '/^Files: \*/,/^$/p' /usr/share/doc/fonts-liberation2/copyright | sed 's/^ \.$//; s/^ //'
+} | sed 's/$/\r/' >"$stage/LICENSE.txt"
+(cd "$out" && zip -qr -9 "$name.zip" "$name")
+echo "zip: $(stat -c %s "$out/$name.zip") bytes; kelmar.exe $(stat -c %s "$stage/kelmar.exe"), kelmar-replay.exe $(stat -c %s "$stage/kelmar-replay.exe"), SDL2.dll $(stat -c %s "$stage/SDL2.dll")" >&2
+echo "$out/$name.zip"
