@@ -3,17 +3,19 @@
 # UndefinedBehaviorSanitizer and LeakSanitizer (build-check/), and optimised
 # as players get it (build-release/); then runs each fuzz target for a short
 # while under libFuzzer (build-fuzz/, clang). The browser build is checked
-# after the sanitized suite (tools/web-test.sh).
+# after the sanitized suite (tools/web-test.sh), the Windows build under Wine
+# after the optimised one (tools/windows-test.sh, the label wine).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$here/tools/setup.sh" --test build-check -DCMAKE_BUILD_TYPE=Debug -DKELMAR_SANITIZE=ON -DKELMAR_TESTS=ON -DKELMAR_BENCH=ON
 (cd "$here/build-check" &&
-  ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs" --timeout 300)
+  ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs" --timeout 300 -LE wine)
 "$here/tools/web-test.sh" "$here/build-check"
 
 "$here/tools/setup.sh" --test build-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=ON -DKELMAR_BENCH=OFF
-(cd "$here/build-release" && ctest --output-on-failure -j"$jobs" --timeout 300)
+(cd "$here/build-release" && ctest --output-on-failure -j"$jobs" --timeout 300 -LE wine)
+"$here/tools/windows-test.sh" "$here/build-release"
 
 fuzz_targets=(fuzz_bitmap fuzz_bitmap_size fuzz_palette fuzz_wave fuzz_script)
 CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,13 +5,14 @@
 # exit status 0. Runs in a temporary folder that links the repository's data/.
 # On failure screen.bmp, a picture of the X screen, the game's output and the
 # checker's report stay in ARTIFACTS.
-# Usage: play.sh KELMAR REPLAY CHECKER DATA ARTIFACTS MOVE_KEY FIRE_KEY SHIP_X SHOT_SHEET SHOT_X
+# Usage: play.sh KELMAR REPLAY CHECKER DATA ARTIFACTS MOVE_KEY FIRE_KEY SHIP_X SHOT_SHEET SHOT_X [x-screen]
 #   MOVE_KEY, FIRE_KEY  xdotool key names (Left, ctrl, ...)
 #   SHIP_X              where the ship ends up; SHOT_SHEET, SHOT_X: the shots fired from there
+#   x-screen            a picture of the X screen is checked the same way too
 set -u
 kelmar=$(realpath "$1") replay=$(realpath "$2") checker=$(realpath "$3")
 data=$(realpath "$4") artifacts=$(realpath -m "$5")
-move=$6 fire=$7 shipX=$8 shotSheet=$9 shotX=${10}
+move=$6 fire=$7 shipX=$8 shotSheet=$9 shotX=${10} xScreen=${11:-}
 export SDL_AUDIODRIVER=dummy  # no sound device on these machines
 fullSize=$((54 + 2048 * 768))
 
@@ -22,7 +23,7 @@ fail() {
   rm -rf "$artifacts"
   mkdir -p "$artifacts"
   [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && import -window root "$artifacts/x-screen.png" 2>/dev/null
-  for f in screen.bmp check.log kelmar.log; do
+  for f in screen.bmp check.log kelmar.log x-screen.png x-check.log; do
     [ -e "$work/$f" ] && cp "$work/$f" "$artifacts/"
   done
   [ -e "$work/reference.bmp" ] && cp "$work/reference.bmp" "$artifacts/replay-reference.bmp"
@@ -102,6 +103,21 @@ while :; do
   sleep 0.5
 done
 cat check.log
+if [ "$xScreen" = x-screen ]; then
+  # What the window shows, keys still held: the same sprites where they belong.
+  for _ in $(seq 1 10); do
+    import -window root x-screen.png && convert x-screen.png x-screen.ppm || fail "no picture of the X screen"
+    "$checker" - x-screen.ppm sheets reference.ppm "$shipX" "$shotSheet" "$shotX" >x-check.log 2>&1
+    status=$?
+    case $status in
+      0) break ;;
+      3|4) sleep 0.5 ;;
+      *) fail "the X screen does not show what belongs where: $(cat x-check.log)" ;;
+    esac
+  done
+  [ "$status" = 0 ] || fail "the X screen never showed the ship at x $shipX with three shots above it"
+  sed 's/^screen.bmp shows/the X screen shows/' x-check.log
+fi
 
 xdotool keydown Escape
 wait_for_game_end "$pid"

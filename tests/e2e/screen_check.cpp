@@ -9,6 +9,7 @@
 // hence the tolerance of a few levels.
 //
 // Usage: e2e_screen_check SCREEN.bmp SCREEN.ppm SHEETS REFERENCE.ppm SHIP_X SHOT_SHEET SHOT_X
+//   SCREEN.bmp     '-' when SCREEN.ppm is a picture of the X screen itself (no file header)
 //   SHEETS         folder with ship.ppm, star.ppm and SHOT_SHEET.ppm (the data sheets as PPM)
 //   REFERENCE.ppm  a replay's screenshot, for the shape of the label "Fps - "
 //   SHIP_X         the ship's expected x (its frame's left edge; y is the start row 638)
@@ -51,6 +52,9 @@ const int ShipY = 638, ShipStartX = 412;
 const int ShipFrameWidth = 200, ShipFrameHeight = 100;
 // The game's background (15,15,15) after 5-6-5 and 5-5-5: (8,8,8).
 const int Background[3] = {8, 8, 8};
+// On the X screen, after 5-6-5 alone: (8,12,8).
+const int ScreenBackground[3] = {8, 12, 8};
+const int* BackgroundColor = Background;
 const int Tolerance = 12;
 
 int Failures = 0;
@@ -76,7 +80,7 @@ bool Near(const unsigned char* a, const unsigned char* b, int tolerance)
     return Near(a, want, tolerance);
 }
 
-bool IsBackground(const unsigned char* p) { return Near(p, Background, 4); }
+bool IsBackground(const unsigned char* p) { return Near(p, BackgroundColor, 4); }
 bool IsMagenta(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255; }
 bool IsWhite(const unsigned char* p) { return p[0] >= 230 && p[1] >= 230 && p[2] >= 230; }
 bool IsBarGreen(const unsigned char* p) { return p[0] <= 40 && p[1] >= 190 && p[2] <= 40; }
@@ -174,7 +178,7 @@ void CheckBackground(const Image& screen)
             if (IsBackground(screen.At(x, y))) count++;
     double share = (double)count / (Width * Height);
     printf("background: %.1f%% of the screen\n", 100 * share);
-    if (share < 0.85) Fail("%s", "less than 85% of the screen shows the background (8,8,8)");
+    if (share < 0.85) Fail("%s", "less than 85% of the screen shows the background");
 }
 
 // The ship's hull: the pixels opaque and alike in all three frames (only the
@@ -432,7 +436,10 @@ int main(int argc, char** argv)
     }
     int shipX = atoi(argv[5]), shotX = atoi(argv[7]);
 
-    CheckHeader(argv[1]);
+    if (strcmp(argv[1], "-") == 0)
+        BackgroundColor = ScreenBackground;
+    else
+        CheckHeader(argv[1]);
     if (screen.width != Width || screen.height != Height || reference.width != Width || reference.height != Height) {
         fprintf(stderr, "FAIL: pictures of %dx%d and %dx%d, expected %dx%d\n", screen.width, screen.height,
                 reference.width, reference.height, Width, Height);

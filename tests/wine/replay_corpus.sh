@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The Windows kelmar-replay.exe under Wine against the native kelmar-replay: the
+# same runs give traces and pictures equal byte for byte. The runs: a whole level
+# from the keyboard and a joystick with a picture every 500 frames, the input
+# scripts of the fuzz corpus, a run without input traced to standard output, and
+# F12 held twice (the second screen.bmp replaces the first). The Windows tool runs
+# from the unpacked zip's folder, started from a folder without data\, so that it
+# reads the sheets beside it. On failure the outputs stay in ARTIFACTS.
+# Usage: replay_corpus.sh NATIVE_REPLAY WINE_RUN ZIP SOURCE ARTIFACTS
+#   WINE_RUN  runs a Windows program under Wine: WINE_RUN PROGRAM.exe ARGS...
+set -u
+native=$(realpath "$1") wine_run=$(realpath "$2") zip=$(realpath "$3") source=$(realpath "$4")
+artifacts=$(realpath -m "$5")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  rm -rf "$artifacts"
+  cp -r "$work" "$artifacts"
+  echo "kept in $artifacts" >&2
+  exit 1
+}
+
+(cd "$work" && unzip -q "$zip") || fail "cannot unpack $zip"
+unpacked=$(ls -d "$work"/kelmar-*-windows-x64)
+[ -f "$unpacked/kelmar-replay.exe" ] || fail "no kelmar-replay.exe in the zip"
+mkdir "$work/native" "$work/windows" "$work/scripts"
+ln -s "$source/data" "$work/native/data"
+cp "$source/tests/web/long_play.txt" "$source"/tests/fuzz/corpus/script/*.txt "$work/scripts/"
+printf '10 F12\n11\n30 F12 LEFT\n31\n' >"$work/scripts/f12_twice.txt"
+
+# run NAME ARGS...: both tools with the same arguments, each in its own folder.
+run() {
+  local name=$1
+  shift
+  (cd "$work/native" && "$native" "$@" >"$name.out" 2>"$name.err") || fail "$name: the native replay failed"
+  (cd "$work/windows" && "$wine_run" "$unpacked/kelmar-replay.exe" "$@" >"$name.out" 2>"$name.err") || fail "$name: the replay under Wine failed: $(cat "$work/windows/$name.err")"
+}
+same() {   # same FILE...: each file, written by both, is equal
+  local file
+  for file in "$@"; do
+    [ -s "$work/native/$file" ] || fail "the native replay wrote no $file"
+    cmp "$work/native/$file" "$work/windows/$file" || fail "$file differs between Linux and Windows"
+  done
+}
+
+run level --frames 6500 --joystick --input ../scripts/long_play.txt --trace level.jsonl --shots level --every 500
+same level.jsonl
+shots=0
+for picture in "$work"/native/level/*.bmp; do
+  same "level/$(basename "$picture")"
+  shots=$((shots + 1))
+done
+[ "$shots" = 13 ] || fail "$shots pictures of the level, expected 13"
+lines=$(wc -l <"$work/native/level.jsonl")
+for script in keys joystick; do
+  run "$script" --frames 600 --joystick --input "../scripts/$script.txt" --trace "$script.jsonl"
+  same "$script.jsonl"
+  lines=$((lines + $(wc -l <"$work/native/$script.jsonl")))
+done
+# Standard output carries the trace's bytes as they are (no CR before each LF).
+run stdout --frames 2000 --trace -
+same stdout.out
+lines=$((lines + $(wc -l <"$work/native/stdout.out")))
+run f12 --frames 40 --input ../scripts/f12_twice.txt --trace f12.jsonl --shots f12
+same f12.jsonl screen.bmp f12/frame-000030.bmp
+cmp -s "$work/windows/screen.bmp" "$work/windows/f12/frame-000010.bmp" && fail "the second F12 left the first screen.bmp"
+echo "PASS: $lines trace lines and $((shots + 1)) pictures alike on Linux and under Wine"

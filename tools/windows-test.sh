@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The Windows build's checks under Wine, against a native build (the folder
+# given, default build-release): builds the Windows programs and the zip
+# (tools/windows.sh) in a fresh Wine prefix made for this run, configures the
+# native build again so that it finds them, and runs its tests of the label wine
+# (tests/wine/): the replay corpus alike on both, the game on Xvfb, demos.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+native=$(cd "${1:-$here/build-release}" && pwd)
+start=$SECONDS
+rm -rf "$here/build-windows/wineprefix"
+"$here/tools/windows.sh" >/dev/null
+echo "windows build: $((SECONDS - start)) s" >&2
+cmake "$native" >/dev/null
+cmake --build "$native" -j"$(nproc)" --target kelmar-replay e2e_screen_check
+(cd "$native" && ctest -L wine --output-on-failure --timeout 300)
+echo "windows checks: $((SECONDS - start)) s" >&2
