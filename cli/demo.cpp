@@ -218,10 +218,10 @@ bool StartRecording(const std::string& path, std::string* error)
     return true;
 }
 
-bool StartPlayback(const std::string& path, std::string* error)
+// After the demo was read: the reason it could not be, or the notes it calls for and the start of play.
+static bool BeginPlayback(bool read, const ScriptError& scriptError, const std::string& path, std::string* error)
 {
-    ScriptError scriptError;
-    if (!ReadInputScript(path.c_str(), &Demo, &scriptError, &DemoFirstLine)) {
+    if (!read) {
         *error = scriptError.Line > 0 ? path + ":" + std::to_string(scriptError.Line) + ": " + scriptError.Message
                                       : scriptError.Message;
         return false;
@@ -229,6 +229,20 @@ bool StartPlayback(const std::string& path, std::string* error)
     DemoJoystick = DemoJoystick || DemoFirstLine.Joystick;
     Playing = true;
     return true;
+}
+
+bool StartPlayback(const std::string& path, std::string* error)
+{
+    ScriptError scriptError;
+    bool read = ReadInputScript(path.c_str(), &Demo, &scriptError, &DemoFirstLine);
+    return BeginPlayback(read, scriptError, path, error);
+}
+
+bool StartPlaybackText(const std::string& name, const std::string& text, std::string* error)
+{
+    ScriptError scriptError;
+    bool read = ReadInputScriptText(name, text, &Demo, &scriptError, &DemoFirstLine);
+    return BeginPlayback(read, scriptError, name, error);
 }
 
 const DemoHeader& PlaybackHeader()

@@ -17,6 +17,8 @@ void SetRunnerProgram(const char* name);
 bool StartRecording(const std::string& path, std::string* error);
 // Reads the demo to play back; false with the reason (naming the line at fault).
 bool StartPlayback(const std::string& path, std::string* error);
+// The same for a demo's text in memory (one fetched or dropped on the page), named name in messages.
+bool StartPlaybackText(const std::string& name, const std::string& text, std::string* error);
 // What the played demo's first line says, and its steps.
 const DemoHeader& PlaybackHeader();
 const std::vector<ScriptStep>& PlaybackSteps();

@@ -21,9 +21,9 @@ static const int ScriptKeyTotal = (int) (sizeof ScriptKeys / sizeof ScriptKeys[0
 
 // Largest number of joystick buttons a script may name (indexes 0..31).
 static const int ScriptButtonTotal = 32;
-// Largest script read (bytes): one line per change of input is far below it, and
-// a device or a runaway file given by mistake is refused instead of read to the end.
-static const size_t MaxScriptBytes = 16 << 20;
+// One line per change of input is far below it, and a device or a runaway file
+// given by mistake is refused instead of read to the end.
+const size_t MaxScriptBytes = 16 << 20;
 // Longest piece of a faulty word quoted back in a message (characters).
 static const size_t MaxQuotedChars = 40;
 
@@ -298,9 +298,16 @@ bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptErr
         error->Message = std::string("cannot read the input script ") + path + ": " + strerror(readError);
         return false;
     }
+    return ReadInputScriptText(path, text, steps, error, header);
+}
+
+bool ReadInputScriptText(const std::string& name, const std::string& text, std::vector<ScriptStep>* steps,
+                         ScriptError* error, DemoHeader* header)
+{
+    error->Line = 0;
     if (text.size() > MaxScriptBytes) {
-        error->Message = std::string("the input script ") + path + " is larger than " +
-                         std::to_string(MaxScriptBytes >> 20) + " MiB";
+        error->Message =
+            "the input script " + name + " is larger than " + std::to_string(MaxScriptBytes >> 20) + " MiB";
         return false;
     }
     if (header)

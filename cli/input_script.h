@@ -44,6 +44,11 @@ struct DemoHeader {
 // reads what the first line says when it is a demo's.
 bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error,
                      DemoHeader* header = nullptr);
+// The same for a script's text already in memory, named name in the messages.
+bool ReadInputScriptText(const std::string& name, const std::string& text, std::vector<ScriptStep>* steps,
+                         ScriptError* error, DemoHeader* header = nullptr);
+// Largest script either reader takes (bytes).
+extern const size_t MaxScriptBytes;
 // Longest line FormatScriptLine writes, its newline and terminating zero included.
 const int ScriptLineMax = 256;
 // Writes the line "FRAME TOKEN...\n" that holds what step holds from step.Frame on, into text

@@ -19,14 +19,15 @@ target_include_directories(kelmar_device_web PUBLIC ${CMAKE_SOURCE_DIR}/platform
 set(KELMAR_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(KELMAR_FONT_DIR /usr/share/fonts/truetype/liberation2)
 add_executable(kelmar_page platform/web/web_main.cpp)
-target_link_libraries(kelmar_page PRIVATE kelmar_core kelmar_device_web)
+target_include_directories(kelmar_page PRIVATE platform/web)
+target_link_libraries(kelmar_page PRIVATE kelmar_cli kelmar_core kelmar_device_web)
 # ASYNCIFY instruments only the direct calls that lead to the pump's yield (main,
-# WinMain, PeekMessageA, DevicePumpEvents): the yield is never reached through a
-# function pointer, such as the window procedure. A list of names would depend on
+# WinMain, PeekMessageA, DevicePumpEvents) and to the fetch of a demo (main): the
+# yield is never reached through a function pointer, such as the window procedure. A list of names would depend on
 # what the optimizer inlines first; this needs none, and is as small (the wasm
 # about 0.72 of its size with everything instrumented).
 target_link_options(kelmar_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  -sASYNCIFY -sASYNCIFY_IMPORTS=['WebYield'] -sASYNCIFY_IGNORE_INDIRECT
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['WebYield','WebFetchDemo']" -sASYNCIFY_IGNORE_INDIRECT
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf@${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf"
   "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf@${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf")

@@ -49,19 +49,22 @@ EM_JS(void, WebYield, (), {
 EM_JS(void, WebOfferWrittenFiles, (), {
     if (FS.kelmarOffers) return;
     FS.kelmarOffers = {};
+    FS.kelmarDownload = function(path) {
+        var data;
+        try { data = FS.readFile(path); } catch (e) { return; }
+        var link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+        link.download = path.substring(path.lastIndexOf('/') + 1);
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+    };
     var offer = function(path) {
         clearTimeout(FS.kelmarOffers[path]);
         FS.kelmarOffers[path] = setTimeout(function() {
             delete FS.kelmarOffers[path];
-            var data;
-            try { data = FS.readFile(path); } catch (e) { return; }
-            var link = document.createElement('a');
-            link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
-            link.download = path.substring(path.lastIndexOf('/') + 1);
-            document.body.appendChild(link);
-            link.click();
-            link.remove();
-            setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+            FS.kelmarDownload(path);
         }, 500);
     };
     var write = FS.write, close = FS.close, rename = FS.rename;

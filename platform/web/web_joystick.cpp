@@ -3,6 +3,7 @@
 // so a pad plugged in again is a new joystick, as on the desktop. A pad with
 // the standard layout reports its direction pad as one hat as well.
 #include "device.h"
+#include "web_options.h"
 
 #include <emscripten/html5.h>
 
@@ -19,9 +20,17 @@ struct Slot {
     int32_t Instance;           // 0 while nothing is connected there
     EmscriptenGamepadEvent State;
 };
-static Slot Slots[MaxSlots];
+// The page's slots, and after them the stand-in's, which Sample leaves alone.
+static Slot Slots[MaxSlots + 1];
+static const int StandInSlot = MaxSlots;
 static int32_t NextInstance = 1;
 static bool Started = false;
+static bool StandInAsked = false;
+
+void WebStandInJoystick()
+{
+    StandInAsked = true;
+}
 
 static void Sample()
 {
@@ -45,9 +54,23 @@ static void Sample()
 
 bool DeviceStartJoysticks()
 {
-    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_NOT_SUPPORTED)
+    bool supported = emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_NOT_SUPPORTED;
+    if (!supported && !StandInAsked)
         return false;
-    Started = true;
+    Started = supported;
+    Sample();
+    bool connected = false;
+    for (int i = 0; i < MaxSlots; i++)
+        connected = connected || Slots[i].Instance != 0;
+    if (StandInAsked && !connected) {
+        Slot& standIn = Slots[StandInSlot];
+        memset(&standIn, 0, sizeof standIn);
+        standIn.Instance = NextInstance++;
+        strcpy(standIn.State.id, "Stand-in joystick");
+        standIn.State.numAxes = 2;
+        standIn.State.numButtons = 32;
+        standIn.State.connected = EM_TRUE;
+    }
     return true;
 }
 
@@ -73,7 +96,7 @@ int DeviceListJoysticks(DeviceJoystickInfo* list, int max)
 {
     Sample();
     int listed = 0;
-    for (int i = 0; i < MaxSlots; i++) {
+    for (int i = 0; i <= MaxSlots; i++) {
         if (Slots[i].Instance == 0)
             continue;
         if (listed < max) {
@@ -91,7 +114,7 @@ int DeviceListJoysticks(DeviceJoystickInfo* list, int max)
 DeviceJoystick* DeviceOpenJoystick(int32_t instance, bool* attached)
 {
     *attached = false;
-    for (int i = 0; i < MaxSlots; i++) {
+    for (int i = 0; i <= MaxSlots; i++) {
         if (instance != 0 && Slots[i].Instance == instance) {
             *attached = true;
             return new DeviceJoystick{instance, i};
