@@ -2,7 +2,8 @@
 # The browser build's checks, against a native build (the folder given, default
 # build-check): the WebAssembly replay's trace of a whole level equals the native
 # tool's byte for byte; "Победа!" is drawn alike by both; the page plays in
-# headless Chromium. Pictures and traces are left in build-web/test-output/.
+# headless Chromium, and plays, records and takes dropped demos there as the
+# native replay does. Pictures and traces are left in build-web/test-output/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$here/build-check}" && pwd)
@@ -25,3 +26,5 @@ echo "replay: $(wc -l < "$out/web.jsonl") frames traced alike by x86-64 and wasm
 # Debian's python3, which has the selenium module (another python3 may come first on PATH).
 /usr/bin/python3 "$here/tests/web/text_match.py" "$native/tests/web/victory_text" "$web/victory_text.js" "$out"
 /usr/bin/python3 "$here/tests/web/page_test.py" "$web/page" "$out/page"
+version=$("$native/kelmar-replay" --version | sed -n 's/^kelmar-replay //p')
+/usr/bin/python3 "$here/tests/web/demo_test.py" "$web/page" "$native/kelmar-replay" "$out/demo" "$version"

@@ -57,7 +57,13 @@ EM_JS(void, WebShowFailure, (const char* text), {
 // The line under the picture while the game starts, and what the page records the times of.
 EM_JS(void, WebGameStarting, (const char* hint), {
     Module.kelmarHint(UTF8ToString(hint));
-    Module.kelmarTimes.started = performance.now();
+    var times = Module.kelmarTimes;
+    times.started = performance.now();
+    var watch = function() {
+        if (Module.kelmarPresents) times.firstFrame = performance.now();
+        else requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
 });
 
 // Fetches the demo at the address (resolved against the page's), http(s) only and the
