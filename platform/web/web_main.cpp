@@ -95,6 +95,7 @@ EM_JS(int, WebFetchDemo, (const char* source, double limit, char** data, int* si
         var tooLarge = 'the input script ' + given + ' is larger than ' + (limit / 1048576) + ' MiB';
         var times = Module.kelmarTimes;
         times.fetchStart = performance.now();
+        document.getElementById("status").textContent = "Fetching the demo " + given + "…";
         var controller = new AbortController();
         fetch(url.href, { credentials: 'same-origin', signal: controller.signal }).then(function(response) {
             if (!response.ok)

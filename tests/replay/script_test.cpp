@@ -175,6 +175,30 @@ TEST(ScriptTest, HugeInputsAreRefusedAndQuotedShort)
     EXPECT_LT(message.size(), 400u);
 }
 
+// A script in memory (the page's fetched or dropped demo) is read as a file is: the same bound,
+// its first line, the line at fault; the name given stands for the file in the messages.
+TEST(ScriptTest, TextInMemoryReadsAsAFile)
+{
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    DemoHeader header;
+    ASSERT_TRUE(ReadInputScriptText("shared.txt", "# kelmar 1.0.0 demo --joystick\n1 CTRL JX=-5\n9 ESC\n", &steps,
+                                    &error, &header));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].Frame, 9);
+    EXPECT_EQ(header.Program, "kelmar");
+    EXPECT_TRUE(header.Joystick);
+
+    EXPECT_FALSE(ReadInputScriptText("shared.txt", "1 CTRL\n2 WARP\n", &steps, &error));
+    EXPECT_EQ(error.Line, 2);
+
+    EXPECT_TRUE(ReadInputScriptText("edge.txt", std::string(MaxScriptBytes, '\n'), &steps, &error)) << error.Message;
+    EXPECT_FALSE(ReadInputScriptText("https://example.test/big.txt", std::string(MaxScriptBytes + 1, '\n'), &steps,
+                                     &error));
+    EXPECT_EQ(error.Line, 0);
+    EXPECT_EQ(error.Message, "the input script https://example.test/big.txt is larger than 16 MiB");
+}
+
 bool Parse(std::vector<const char*> args, ReplayOptions* options, std::string* error)
 {
     args.insert(args.begin(), "kelmar-replay");
