@@ -33,6 +33,27 @@ int UnicodeToCp1251(uint32_t codePoint)
     return -1;
 }
 
+uint32_t NextUtf8CodePoint(const unsigned char*& text, const unsigned char* end)
+{
+    uint32_t c = *text++;
+    if (c < 0x80)
+        return c;
+    int more = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 0;
+    if (more == 0 || end - text < more)
+        return InvalidCodePoint;
+    uint32_t codePoint = c & (0x3F >> more);
+    for (int i = 0; i < more; i++) {
+        if ((text[i] & 0xC0) != 0x80)
+            return InvalidCodePoint;
+        codePoint = codePoint << 6 | (text[i] & 0x3F);
+    }
+    static const uint32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint < smallest[more] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000))
+        return InvalidCodePoint;
+    text += more;
+    return codePoint;
+}
+
 std::string Cp1251ToUtf8(const char* text)
 {
     std::string out;

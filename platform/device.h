@@ -42,7 +42,7 @@ void DeviceShowWindow(bool visible);
 void DeviceSetIcon(HICON icon);
 // Shows or hides the mouse cursor over the window.
 void DeviceShowCursor(bool visible);
-// Turns pending device events into window messages (posted, or sent to the window procedure).
+// Reports the pending desktop events to the layer (events.h), which makes the window messages.
 void DevicePumpEvents();
 // True while the key with this virtual-key code is down now.
 bool DeviceKeyDown(int virtualKey);

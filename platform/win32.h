@@ -4,6 +4,7 @@
 // the Windows API.
 #pragma once
 
+#include "input_codes.h"
 #include "win32_types.h"
 
 // Windows and messages
@@ -78,6 +79,13 @@ typedef MSG* LPMSG;
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
 
+// The key and button flags in wParam of the mouse messages.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
 #define GWL_HINSTANCE (-6)
 
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
@@ -85,16 +93,6 @@ typedef MSG* LPMSG;
 
 #define MB_OK 0x00000000u
 #define IDOK 1
-
-#define VK_SHIFT 0x10
-#define VK_CONTROL 0x11
-#define VK_ESCAPE 0x1B
-#define VK_SPACE 0x20
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
-#define VK_F12 0x7B
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);
 

@@ -30,6 +30,7 @@ struct WindowObject {
     bool Visible;
     bool Minimized;
     bool Activated;     // the window has been activated and not deactivated since
+    UINT ClassStyle;    // its class's CS_ flags
 };
 
 struct Timer {
@@ -146,7 +147,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int, 
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    Windows.push_back(WindowObject{found->Class.lpfnWndProc, instance, style, exStyle, true, false, false, false, false});
+    Windows.push_back(WindowObject{found->Class.lpfnWndProc, instance, style, exStyle, true, false, false, false, false,
+                                   found->Class.style});
     WindowObject* w = &Windows.back();
     DeviceSetIcon(found->Class.hIcon);
     if (style & WS_VISIBLE)
@@ -222,6 +224,12 @@ void WindowDesktopFocus(bool focused)
         return;
     w->Activated = focused;
     SendActivate(w, focused ? WA_ACTIVE : WA_INACTIVE);
+}
+
+bool WindowWantsDoubleClicks(HWND window)
+{
+    WindowObject* w = Live(window);
+    return w && (w->ClassStyle & CS_DBLCLKS);
 }
 
 BOOL UpdateWindow(HWND window)

@@ -1,5 +1,5 @@
-// Layer-internal window services for the devices: which window the device
-// shows, and how desktop events reach that window as messages.
+// Layer-internal window services behind the device events (events.cpp): which
+// window the device shows, and how the desktop's events reach that window.
 #pragma once
 
 #include "win32.h"
@@ -12,3 +12,5 @@ void WindowDesktopMinimized(bool minimized);
 void WindowDesktopFocus(bool focused);
 // True while a posted message or the quit message waits to be taken from the queue.
 bool WindowMessagesQueued();
+// True when the window's class asks for double-click messages (CS_DBLCLKS).
+bool WindowWantsDoubleClicks(HWND window);

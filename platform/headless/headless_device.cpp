@@ -5,11 +5,9 @@
 #include "headless/headless.h"
 
 #include "codepage.h"
-#include "window.h"
+#include "events.h"
 
 #include <vector>
-
-enum HeadlessEventKind { EventMinimize, EventRestore, EventClose, EventFocusLost, EventFocusGained };
 
 static bool DisplayAvailable = true;
 static bool DisplayOpen = false;
@@ -25,7 +23,7 @@ static void (*PassHook)() = nullptr;
 static void (*PresentHook)(const DevicePicture&) = nullptr;
 static int PresentCount = 0;
 static std::vector<HeadlessMessageBox> MessageBoxes;
-static std::vector<HeadlessEventKind> PendingEvents;
+static std::vector<WindowEvent> PendingEvents;
 
 // The texts reach the device as UTF-8; tests see them as the program passed them.
 static std::string Utf8ToCp1251(const char* text)
@@ -90,20 +88,10 @@ void DevicePumpEvents()
 {
     if (PassHook)
         PassHook();
-    std::vector<HeadlessEventKind> events;
+    std::vector<WindowEvent> events;
     events.swap(PendingEvents);
-    for (HeadlessEventKind e : events) {
-        switch (e) {
-        case EventMinimize: WindowDesktopMinimized(true); break;
-        case EventRestore: WindowDesktopMinimized(false); break;
-        case EventFocusLost: WindowDesktopFocus(false); break;
-        case EventFocusGained: WindowDesktopFocus(true); break;
-        case EventClose:
-            if (HWND w = DeviceWindow())
-                PostMessageA(w, WM_CLOSE, 0, 0);
-            break;
-        }
-    }
+    for (WindowEvent e : events)
+        PostWindowEvent(e);
 }
 
 bool DeviceKeyDown(int virtualKey)
@@ -182,18 +170,18 @@ bool HeadlessWindowVisible()
 void HeadlessMinimize(bool minimized)
 {
     Minimized = minimized;
-    PendingEvents.push_back(minimized ? EventMinimize : EventRestore);
+    PendingEvents.push_back(minimized ? WindowMinimized : WindowRestored);
 }
 
 void HeadlessRequestClose()
 {
-    PendingEvents.push_back(EventClose);
+    PendingEvents.push_back(WindowCloseAsked);
 }
 
 void HeadlessSetFocus(bool focused)
 {
     Focused = focused;
-    PendingEvents.push_back(focused ? EventFocusGained : EventFocusLost);
+    PendingEvents.push_back(focused ? WindowFocusGained : WindowFocusLost);
 }
 
 bool HeadlessDisplayOpen()

@@ -8,13 +8,12 @@
 #include "sdl/sdl_input.h"
 #include "sdl/sdl_scale.h"
 #include "sdl/sdl_options.h"
-#include "window.h"
+#include "events.h"
 
 #include <cstring>
 
 SdlDeviceState SdlState;
 static bool VideoOpen = false;
-static HWND MessageWindow = nullptr;     // receives the messages the window events stand for
 static bool WindowVisible = false;       // as last set through DeviceShowWindow
 static bool CursorVisible = true;
 static HICON WindowIcon = nullptr;
@@ -96,14 +95,13 @@ static void ScreenSize(int* width, int* height)
     }
 }
 
-bool DeviceSetMode(HWND window, int width, int height, int bpp)
+bool DeviceSetMode(HWND, int width, int height, int bpp)
 {
     if (!VideoOpen || width <= 0 || height <= 0 || (bpp != 8 && bpp != 16 && bpp != 32)) return false;
     SdlStopPresenter();
     if (SdlState.Window) SDL_DestroyWindow(SdlState.Window);
     SdlState.Window = nullptr;
     Minimized = false;
-    MessageWindow = window;
     SdlState.DisplayWidth = width;
     SdlState.DisplayHeight = height;
     // Shown only once it has its icon and its way to the screen.
@@ -136,7 +134,6 @@ void DeviceCloseDisplay()
     if (SdlState.Window) SDL_DestroyWindow(SdlState.Window);
     SdlState.Window = nullptr;
     Minimized = false;
-    MessageWindow = nullptr;
     SdlState.DisplayWidth = SdlState.DisplayHeight = 0;
     WindowLayout = PresentLayout();
     if (VideoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -167,25 +164,22 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
 {
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        if (!*closePosted && MessageWindow) PostMessageA(MessageWindow, WM_CLOSE, 0, 0);
+        if (!*closePosted)
+            PostWindowEvent(WindowCloseAsked);
         *closePosted = true;
         break;
     // The window keeps its activation state, so each change reaches the procedure once.
     case SDL_WINDOWEVENT_MINIMIZED:
         Minimized = true;
-        WindowDesktopMinimized(true);
+        PostWindowEvent(WindowMinimized);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         Minimized = false;
-        WindowDesktopMinimized(false);
+        PostWindowEvent(WindowRestored);
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        WindowDesktopFocus(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        WindowDesktopFocus(false);
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: PostWindowEvent(WindowFocusGained); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: PostWindowEvent(WindowFocusLost); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
         UpdateWindowLayout();
@@ -233,14 +227,16 @@ static bool IsAltEnter(const SDL_Event& event)
 void DevicePumpEvents()
 {
     if (!VideoOpen) return;
-    bool closePosted = false;   // SDL follows a close of its last window with SDL_QUIT: one WM_CLOSE
+    bool closePosted = false; // SDL follows a close of its last window with SDL_QUIT: one close
     // Minimized with nothing queued, the program would spin on an empty queue: wait for an
     // event instead (it stays queued for the loop below), or until the bound has passed.
-    if (Minimized && SdlState.Window && !WindowMessagesQueued()) SDL_WaitEventTimeout(nullptr, MinimizedWait);
+    if (Minimized && SdlState.Window && !EventsPending())
+        SDL_WaitEventTimeout(nullptr, MinimizedWait);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
-            if (!closePosted && MessageWindow) PostMessageA(MessageWindow, WM_CLOSE, 0, 0);
+            if (!closePosted)
+                PostWindowEvent(WindowCloseAsked);
             closePosted = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             if (SdlState.Window && event.window.windowID == SDL_GetWindowID(SdlState.Window))

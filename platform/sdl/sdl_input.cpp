@@ -1,12 +1,11 @@
-// Keyboard, text and mouse events of the SDL device as the window messages
-// Windows would send for them, and the key state behind GetAsyncKeyState.
+// Keyboard, text and mouse events of the SDL device, reported to the layer
+// as the keys, characters and buttons they are, and the key state behind
+// GetAsyncKeyState.
 #include "sdl/sdl_input.h"
 
-#include "codepage.h"
-#include "input_codes.h"
 #include "device.h"
+#include "events.h"
 #include "sdl/sdl_device.h"
-#include "window.h"
 
 #include <cstring>
 
@@ -85,159 +84,58 @@ static const KeyCode* FindKey(SDL_Scancode scancode)
     return nullptr;
 }
 
-// The buttons held, as MK_ flags, kept from the button events.
-static WPARAM ButtonsHeld = 0;
+// The modifier keys SDL says are held now, as event flags.
+static unsigned Modifiers(SDL_Keymod mod)
+{
+    return ((mod & KMOD_SHIFT) ? ModifierShift : 0) | ((mod & KMOD_CTRL) ? ModifierControl : 0)
+        | ((mod & KMOD_ALT) ? ModifierAlt : 0);
+}
 
-static int KeyMessages(const SDL_KeyboardEvent& event, InputMessage* messages)
+static void PostKey(const SDL_KeyboardEvent& event)
 {
     const KeyCode* key = FindKey(event.keysym.scancode);
     if (key == nullptr)
-        return 0;
-    bool down = event.type == SDL_KEYDOWN;
-    bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key->VirtualKey == VK_MENU;
-    // lParam: repeat count 1, scan code, extended bit, Alt context, previous state, transition.
-    uint32_t lParam = 1 | (uint32_t) key->ScanCode << 16;
-    if (key->Extended)
-        lParam |= 1u << 24;
-    if (alt)
-        lParam |= 1u << 29;
-    if (!down)
-        lParam |= 3u << 30;
-    else if (event.repeat)
-        lParam |= 1u << 30;
-    bool system = alt || key->VirtualKey == VK_F10;
-    int count = 0;
-    messages[count++] = {down ? (UINT) (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (UINT) (system ? WM_SYSKEYUP : WM_KEYUP),
-                         key->VirtualKey, (LPARAM) lParam};
-    // The keys whose characters SDL gives no text event for.
-    if (down && !system) {
-        switch (key->VirtualKey) {
-        case VK_BACK:
-        case VK_TAB:
-        case VK_RETURN:
-        case VK_ESCAPE:
-            messages[count++] = {WM_CHAR, key->VirtualKey, (LPARAM) lParam};
-            break;
-        }
-    }
-    return count;
+        return;
+    KeyAction action = event.type == SDL_KEYUP ? KeyReleased : event.repeat ? KeyRepeated : KeyPressed;
+    PostKeyEvent(key->VirtualKey, key->ScanCode, key->Extended, action, Modifiers((SDL_Keymod)event.keysym.mod));
 }
 
-// Decodes one UTF-8 sequence at text (before end); 0xFFFFFFFF for a malformed one, of which one byte is skipped.
-static uint32_t NextCodePoint(const unsigned char*& text, const unsigned char* end)
+static void PostText(const SDL_TextInputEvent& event)
 {
-    uint32_t c = *text++;
-    if (c < 0x80)
-        return c;
-    int more = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 0;
-    if (more == 0 || end - text < more)
-        return 0xFFFFFFFFu;
-    uint32_t codePoint = c & (0x3F >> more);
-    for (int i = 0; i < more; i++) {
-        if ((text[i] & 0xC0) != 0x80)
-            return 0xFFFFFFFFu;
-        codePoint = codePoint << 6 | (text[i] & 0x3F);
-    }
-    static const uint32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[more] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000))
-        return 0xFFFFFFFFu;
-    text += more;
-    return codePoint;
-}
-
-static int TextMessages(const SDL_TextInputEvent& event, InputMessage* messages)
-{
-    int count = 0;
-    const unsigned char* text = (const unsigned char*) event.text;
     const void* nul = memchr(event.text, 0, sizeof event.text);
-    const unsigned char* end = nul ? (const unsigned char*) nul : text + sizeof event.text;
-    while (text < end && count < MaxInputMessages) {
-        uint32_t codePoint = NextCodePoint(text, end);
-        if (codePoint == 0xFFFFFFFFu)
-            continue;
-        int byte = UnicodeToCp1251(codePoint);
-        if (byte >= 0)
-            messages[count++] = {WM_CHAR, (WPARAM) byte, 1};
-    }
-    return count;
+    PostTextEvent(event.text, nul ? (size_t)((const char*)nul - event.text) : sizeof event.text);
 }
 
-// A window position as display pixels, packed as a mouse message's lParam.
-static LPARAM MousePosition(int windowX, int windowY)
+static void PostMouseButton(const SDL_MouseButtonEvent& event)
 {
+    MouseButton button;
+    switch (event.button) {
+    case SDL_BUTTON_LEFT: button = MouseLeft; break;
+    case SDL_BUTTON_RIGHT: button = MouseRight; break;
+    case SDL_BUTTON_MIDDLE: button = MouseMiddle; break;
+    default: return;
+    }
     int x = 0, y = 0;
-    SdlWindowToDisplay(windowX, windowY, &x, &y);
-    return (LPARAM) (uint32_t) MAKELONG(x, y);
-}
-
-static WPARAM KeyFlags()
-{
-    SDL_Keymod mod = SDL_GetModState();
-    return ((mod & KMOD_SHIFT) ? MK_SHIFT : 0) | ((mod & KMOD_CTRL) ? MK_CONTROL : 0);
-}
-
-static int MouseMessages(const SDL_Event& event, InputMessage* messages)
-{
-    if (event.type == SDL_MOUSEMOTION) {
-        Uint32 held = event.motion.state;
-        WPARAM buttons = ((held & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0) | ((held & SDL_BUTTON_RMASK) ? MK_RBUTTON : 0)
-                         | ((held & SDL_BUTTON_MMASK) ? MK_MBUTTON : 0);
-        messages[0] = {WM_MOUSEMOVE, buttons | KeyFlags(), MousePosition(event.motion.x, event.motion.y)};
-        return 1;
-    }
-    const SDL_MouseButtonEvent& button = event.button;
-    bool down = event.type == SDL_MOUSEBUTTONDOWN;
-    // Every second press in a row within the double-click time and distance is a double click.
-    bool second = down && button.clicks >= 2 && button.clicks % 2 == 0;
-    UINT message;
-    WPARAM flag;
-    switch (button.button) {
-    case SDL_BUTTON_LEFT:
-        message = down ? (second ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-        flag = MK_LBUTTON;
-        break;
-    case SDL_BUTTON_RIGHT:
-        message = down ? (second ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
-        flag = MK_RBUTTON;
-        break;
-    case SDL_BUTTON_MIDDLE:
-        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-        flag = MK_MBUTTON;
-        break;
-    default:
-        return 0;
-    }
-    ButtonsHeld = down ? (ButtonsHeld | flag) : (ButtonsHeld & ~flag);
-    messages[0] = {message, ButtonsHeld | KeyFlags(), MousePosition(button.x, button.y)};
-    return 1;
-}
-
-int SdlInputMessages(const SDL_Event& event, InputMessage* messages)
-{
-    switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return KeyMessages(event.key, messages);
-    case SDL_TEXTINPUT:
-        return TextMessages(event.text, messages);
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return MouseMessages(event, messages);
-    }
-    return -1;
+    SdlWindowToDisplay(event.x, event.y, &x, &y);
+    PostMouseButtonEvent(button, event.type == SDL_MOUSEBUTTONDOWN, x, y, Modifiers(SDL_GetModState()));
 }
 
 bool SdlTranslateInputEvent(const SDL_Event& event)
 {
-    InputMessage messages[MaxInputMessages];
-    int count = SdlInputMessages(event, messages);
-    if (count < 0)
-        return false;
-    HWND window = DeviceWindow();
-    for (int i = 0; i < count; i++)
-        PostMessageA(window, messages[i].Message, messages[i].WParam, messages[i].LParam);
-    return true;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: PostKey(event.key); return true;
+    case SDL_TEXTINPUT: PostText(event.text); return true;
+    case SDL_MOUSEMOTION: {
+        int x = 0, y = 0;
+        SdlWindowToDisplay(event.motion.x, event.motion.y, &x, &y);
+        PostMouseMoveEvent(x, y, Modifiers(SDL_GetModState()));
+        return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: PostMouseButton(event.button); return true;
+    }
+    return false;
 }
 
 bool DeviceKeyDown(int virtualKey)

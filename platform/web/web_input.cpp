@@ -1,15 +1,13 @@
-// The page's keyboard and mouse as the window messages Windows would send for
-// them, and the key state behind GetAsyncKeyState. Keys are told apart by the
-// DOM's physical key codes, so a layout changes the characters, not the keys.
+// The page's keyboard and mouse, reported to the layer as the keys, characters
+// and buttons they are. Keys are told apart by the DOM's physical key codes, so
+// a layout changes the characters, not the keys.
 #include "web_input.h"
 
 #include "codepage.h"
-#include "input_codes.h"
-#include "window.h"
+#include "events.h"
 
 #include <emscripten/html5.h>
 
-#include <cstdlib>
 #include <cstring>
 
 // A key: its DOM code, virtual-key code, PC set-1 scan code and whether it is an extended key.
@@ -73,7 +71,7 @@ struct WebEvent {
     bool Repeat;
     bool Alt, Shift, Control;
     int Key;                // index into KeyCodes
-    int Char;               // Windows-1251 byte the key types, or -1
+    int32_t Char;           // the code point the key types, or -1
     int Button;             // 0 left, 1 middle, 2 right
     int X, Y;               // display pixels
 };
@@ -82,8 +80,6 @@ struct WebEvent {
 const int MaxEvents = 256;
 static WebEvent Events[MaxEvents];
 static int EventCount = 0;
-static bool KeysDown[KeyCount];         // by index into KeyCodes
-static WPARAM ButtonsHeld = 0;          // MK_ flags
 static bool Focused = true;
 
 static void Queue(const WebEvent& event)
@@ -101,22 +97,15 @@ static int FindKey(const char* code)
     return -1;
 }
 
-// The Windows-1251 byte of a DOM key name that is one character ("a", "Ж"), else -1.
-static int TypedChar(const char* key)
+// The code point of a DOM key name that is one printable character ("a", "Ж"), else -1.
+static int32_t TypedChar(const char* key)
 {
-    const unsigned char* p = (const unsigned char*)key;
-    uint32_t c = *p;
-    int more = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : -1;
-    if (c == 0 || more < 0)
+    const unsigned char* text = (const unsigned char*)key;
+    const unsigned char* end = text + strlen(key);
+    if (text == end)
         return -1;
-    c &= 0x7F >> more;
-    p++;
-    for (int i = 0; i < more; i++, p++) {
-        if ((*p & 0xC0) != 0x80)
-            return -1;
-        c = c << 6 | (*p & 0x3F);
-    }
-    return *p == 0 && c >= 0x20 ? UnicodeToCp1251(c) : -1;
+    uint32_t c = NextUtf8CodePoint(text, end);
+    return text == end && c != InvalidCodePoint && c >= 0x20 ? (int32_t)c : -1;
 }
 
 static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*)
@@ -196,111 +185,45 @@ void WebStartInput()
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 }
 
-static void PostKey(HWND window, const WebEvent& e)
+static unsigned Modifiers(const WebEvent& e)
 {
-    const KeyCode& key = KeyCodes[e.Key];
-    bool wasDown = KeysDown[e.Key];
-    KeysDown[e.Key] = e.Down;
-    bool alt = e.Alt || key.VirtualKey == VK_MENU;
-    // lParam: repeat count 1, scan code, extended bit, Alt context, previous state, transition.
-    uint32_t lParam = 1 | (uint32_t)key.ScanCode << 16;
-    if (key.Extended)
-        lParam |= 1u << 24;
-    if (alt)
-        lParam |= 1u << 29;
-    if (!e.Down)
-        lParam |= 3u << 30;
-    else if (e.Repeat || wasDown)
-        lParam |= 1u << 30;
-    bool system = alt || key.VirtualKey == VK_F10;
-    UINT message = e.Down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    PostMessageA(window, message, key.VirtualKey, (LPARAM)lParam);
-    if (!e.Down || system)
-        return;
-    switch (key.VirtualKey) {
-    case VK_BACK:
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-        PostMessageA(window, WM_CHAR, key.VirtualKey, (LPARAM)lParam);
-        break;
-    default:
-        if (e.Char >= 0)
-            PostMessageA(window, WM_CHAR, (WPARAM)e.Char, 1);
-    }
+    return (e.Shift ? ModifierShift : 0) | (e.Control ? ModifierControl : 0) | (e.Alt ? ModifierAlt : 0);
 }
 
-// Every second press in a row within this time (ms) and distance (display pixels) is a double click.
-const double DoubleClickTime = 500;
-const int DoubleClickDistance = 4;
-
-static void PostMouse(HWND window, const WebEvent& e)
+static void PostKey(const WebEvent& e)
 {
-    WPARAM keys = (e.Shift ? MK_SHIFT : 0) | (e.Control ? MK_CONTROL : 0);
-    LPARAM position = (LPARAM)(uint32_t)MAKELONG(e.X, e.Y);
+    const KeyCode& key = KeyCodes[e.Key];
+    KeyAction action = !e.Down ? KeyReleased : e.Repeat ? KeyRepeated : KeyPressed;
+    PostKeyEvent(key.VirtualKey, key.ScanCode, key.Extended, action, Modifiers(e));
+    if (e.Char >= 0)
+        PostCharEvent((uint32_t)e.Char);
+}
+
+static void PostMouse(const WebEvent& e)
+{
     if (e.Kind == EventMouseMove) {
-        PostMessageA(window, WM_MOUSEMOVE, ButtonsHeld | keys, position);
+        PostMouseMoveEvent(e.X, e.Y, Modifiers(e));
         return;
     }
-    static double lastPress = -1e9;
-    static int lastX = 0, lastY = 0, lastButton = -1;
-    static bool lastWasSecond = false;
-    bool second = false;
-    if (e.Down) {
-        double now = emscripten_get_now();
-        second = !lastWasSecond && e.Button == lastButton && now - lastPress <= DoubleClickTime &&
-                 abs(e.X - lastX) <= DoubleClickDistance && abs(e.Y - lastY) <= DoubleClickDistance;
-        lastPress = now;
-        lastX = e.X;
-        lastY = e.Y;
-        lastButton = e.Button;
-        lastWasSecond = second;
-    }
-    UINT message;
-    WPARAM flag;
-    switch (e.Button) {
-    case 0:
-        message = e.Down ? (second ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-        flag = MK_LBUTTON;
-        break;
-    case 2:
-        message = e.Down ? (second ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
-        flag = MK_RBUTTON;
-        break;
-    case 1:
-        message = e.Down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-        flag = MK_MBUTTON;
-        break;
-    default:
-        return;
-    }
-    ButtonsHeld = e.Down ? (ButtonsHeld | flag) : (ButtonsHeld & ~flag);
-    PostMessageA(window, message, ButtonsHeld | keys, position);
+    // The DOM numbers the buttons left 0, middle 1, right 2.
+    static const MouseButton Buttons[3] = {MouseLeft, MouseMiddle, MouseRight};
+    if (e.Button >= 0 && e.Button < 3)
+        PostMouseButtonEvent(Buttons[e.Button], e.Down, e.X, e.Y, Modifiers(e));
 }
 
 void WebPostInput()
 {
-    HWND window = DeviceWindow();
     for (int i = 0; i < EventCount; i++) {
         const WebEvent& e = Events[i];
         switch (e.Kind) {
-        case EventKey:
-            PostKey(window, e);
-            break;
+        case EventKey: PostKey(e); break;
         case EventMouseMove:
-        case EventMouseButton:
-            PostMouse(window, e);
-            break;
+        case EventMouseButton: PostMouse(e); break;
         case EventFocus:
-            // Losing the focus releases the held keys: their key-up goes elsewhere.
-            if (!e.Down)
-                memset(KeysDown, 0, sizeof KeysDown);
             Focused = e.Down;
-            WindowDesktopFocus(e.Down);
+            PostWindowEvent(e.Down ? WindowFocusGained : WindowFocusLost);
             break;
-        case EventHidden:
-            WindowDesktopMinimized(e.Down);
-            break;
+        case EventHidden: PostWindowEvent(e.Down ? WindowMinimized : WindowRestored); break;
         }
     }
     EventCount = 0;
@@ -308,11 +231,7 @@ void WebPostInput()
 
 bool WebKeyDown(int virtualKey)
 {
-    for (int i = 0; i < KeyCount; i++) {
-        if (KeysDown[i] && KeyCodes[i].VirtualKey == virtualKey)
-            return true;
-    }
-    return false;
+    return PostedKeyDown(virtualKey);
 }
 
 bool WebHasFocus()

@@ -1,6 +1,8 @@
-// SDL keyboard and text events packed as the window messages Windows sends.
+// SDL keyboard, text and mouse events as the window messages they reach the
+// window as: the SDL device's key table, modifiers and buttons, through the layer.
 #include "sdl/sdl_input.h"
 #include "win32.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +25,23 @@ SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, int repeat = 0, Uint16 mo
     return event;
 }
 
+struct InputMessage {
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+};
+
+// The messages an event posts, taken from the queue of a window that asks for double clicks.
 std::vector<InputMessage> Messages(const SDL_Event& event)
 {
-    InputMessage messages[MaxInputMessages];
-    int count = SdlInputMessages(event, messages);
-    EXPECT_GE(count, 0);
-    return std::vector<InputMessage>(messages, messages + (count < 0 ? 0 : count));
+    static HWND window = CreateTestWindow(DefWindowProcA, "sdl packing", CS_DBLCLKS);
+    EXPECT_NE(nullptr, window);
+    EXPECT_TRUE(SdlTranslateInputEvent(event));
+    std::vector<InputMessage> messages;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        messages.push_back({msg.message, msg.wParam, msg.lParam});
+    return messages;
 }
 
 TEST(SdlKeyPacking, KeyDownUpAndRepeat)
@@ -60,7 +73,7 @@ TEST(SdlKeyPacking, KeyDownUpAndRepeat)
         {SDL_KEYDOWN, SDL_SCANCODE_0, 0, KMOD_NONE, WM_KEYDOWN, '0', 0x000B0001},
         {SDL_KEYDOWN, SDL_SCANCODE_DELETE, 0, KMOD_NONE, WM_KEYDOWN, 0x2E, 0x01530001},
         {SDL_KEYDOWN, SDL_SCANCODE_KP_4, 0, KMOD_NONE, WM_KEYDOWN, 0x64, 0x004B0001},      // not extended
-        {SDL_KEYDOWN, SDL_SCANCODE_A, 0, KMOD_LALT, WM_SYSKEYDOWN, 'A', 0x201E0001},       // with Alt
+        {SDL_KEYDOWN, SDL_SCANCODE_B, 0, KMOD_LALT, WM_SYSKEYDOWN, 'B', 0x20300001},       // with Alt
         {SDL_KEYUP, SDL_SCANCODE_LALT, 0, KMOD_NONE, WM_SYSKEYUP, 0x12, 0xE0380001},
         {SDL_KEYDOWN, SDL_SCANCODE_F10, 0, KMOD_NONE, WM_SYSKEYDOWN, 0x79, 0x00440001},
     };
@@ -132,14 +145,71 @@ TEST(SdlTextPacking, FullTextEvent)
     EXPECT_EQ(sizeof event.text.text - 1, Messages(event).size());
 }
 
+SDL_Event ButtonEvent(Uint32 type, Uint8 button, int x, int y)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = type;
+    event.button.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+TEST(SdlMousePacking, ButtonsAndModifiers)
+{
+    struct Case {
+        Uint32 type;
+        Uint8 button;
+        SDL_Keymod mod;
+        UINT message;
+        WPARAM flags;
+    };
+    // With no window SDL's coordinates are the display's.
+    const Case cases[] = {
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, KMOD_NONE, WM_LBUTTONDOWN, MK_LBUTTON},
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, KMOD_LSHIFT, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON | MK_SHIFT},
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, KMOD_RCTRL, WM_MBUTTONDOWN,
+         MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_CONTROL},
+        {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, KMOD_NONE, WM_LBUTTONUP, MK_RBUTTON | MK_MBUTTON},
+        {SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, KMOD_NONE, WM_RBUTTONUP, MK_MBUTTON},
+        {SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, KMOD_NONE, WM_MBUTTONUP, 0},
+    };
+    int x = 10;
+    for (const Case& c : cases) {
+        SDL_SetModState(c.mod);
+        std::vector<InputMessage> messages = Messages(ButtonEvent(c.type, c.button, x, 700));
+        ASSERT_EQ(1u, messages.size()) << x;
+        EXPECT_EQ(c.message, messages[0].Message) << x;
+        EXPECT_EQ(c.flags, messages[0].WParam) << x;
+        EXPECT_EQ((LPARAM) MAKELONG(x, 700), messages[0].LParam) << x;
+        x += 100;   // far from the last press: no double click
+    }
+    SDL_SetModState(KMOD_NONE);
+    for (Uint8 button : {SDL_BUTTON_X1, SDL_BUTTON_X2})
+        EXPECT_EQ(0u, Messages(ButtonEvent(SDL_MOUSEBUTTONDOWN, button, 5, 5)).size()) << (int) button;
+
+    SDL_Event motion;
+    memset(&motion, 0, sizeof motion);
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 1023;
+    motion.motion.y = 767;
+    std::vector<InputMessage> messages = Messages(motion);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ((UINT) WM_MOUSEMOVE, messages[0].Message);
+    EXPECT_EQ((LPARAM) MAKELONG(1023, 767), messages[0].LParam);
+}
+
 TEST(SdlInputEvents, OtherEventsAreNotInput)
 {
     SDL_Event event;
     memset(&event, 0, sizeof event);
-    InputMessage messages[MaxInputMessages];
     for (Uint32 type : {SDL_WINDOWEVENT, SDL_QUIT, SDL_JOYAXISMOTION, SDL_MOUSEWHEEL}) {
         event.type = type;
-        EXPECT_EQ(-1, SdlInputMessages(event, messages)) << type;
+        EXPECT_FALSE(SdlTranslateInputEvent(event)) << type;
     }
 }
 
