@@ -35,3 +35,19 @@ def start_chromium(downloads=None):
     if downloads:
         browser.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
     return browser
+
+
+def link_page(page, folder, leave=None):
+    """Makes folder a copy of the page's folder, of links to its files but the one named leave."""
+    os.makedirs(folder)
+    for name in os.listdir(page):
+        if name != leave:
+            os.symlink(os.path.abspath(os.path.join(page, name)), os.path.join(folder, name))
+
+
+def report_failure(browser, failure):
+    """Prints the failure and the last messages of the page's console; returns the exit status 1."""
+    print('FAIL: %s' % failure)
+    for entry in browser.get_log('browser')[-20:]:
+        print('  console: %s' % entry.get('message'))
+    return 1

@@ -7,6 +7,7 @@ beside it and checks, each against what kelmar-replay writes for the same demo:
   played through ?playback=NAME&trace gives the replay's trace byte for byte;
 - a demo with F12 at frame 5, fetched from another origin that allows it (CORS), offers
   a screen.bmp byte for byte the replay's (the frame-rate label reads 000 before frame 10);
+- keys held while a demo plays count for nothing, and steer once it is over;
 - ?record&trace, keys held, then Esc offers a demo.txt whose replay writes the page's trace;
 - ?record left for another page offers the demo so far, and the page offers it again when
   next opened;
@@ -31,7 +32,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import QuietHandler, serve, start_chromium  # noqa: E402
+from browser import QuietHandler, link_page, report_failure, serve, start_chromium  # noqa: E402
 from page_test import Failure, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -146,15 +147,13 @@ def main():
     # The page and the demos beside it; copies of it without its data or its program.
     game = os.path.join(root, 'game')
     for folder, leave in (('game', None), ('nodata', 'kelmar.data'), ('nowasm', 'kelmar.wasm')):
-        os.makedirs(os.path.join(root, folder))
-        for name in os.listdir(page_dir):
-            if name != leave:
-                os.symlink(os.path.abspath(os.path.join(page_dir, name)), os.path.join(root, folder, name))
+        link_page(page_dir, os.path.join(root, folder), leave)
     shutil.copy(os.path.join(HERE, 'native_demo.txt'), game)
     demos = {
         'shot.txt': '# kelmar %s demo\n1 RIGHT\n5 RIGHT F12\n6 RIGHT CTRL\n150 LEFT SPACE\n200 ESC\n' % version,
         'dropped.txt': '# kelmar %s demo\n1 LEFT SHIFT\n90 UP CTRL\n180 ESC\n' % version,
         'bad.txt': '# kelmar %s demo\n1 CTRL\n2 WARP\n' % version,
+        'left.txt': '# kelmar %s demo\n1 LEFT\n400 LEFT\n' % version,
     }
     for name, text in demos.items():
         open(os.path.join(game, name), 'w').write(text)
@@ -166,7 +165,7 @@ def main():
     browser = start_chromium(downloads)
     page = Page(browser, downloads, out)
     try:
-        checks = [shared_game, screenshot, recording, left_while_recording, dropped, errors, missing_files,
+        checks = [shared_game, screenshot, take_over, recording, left_while_recording, dropped, errors, missing_files,
                   status_line]
         if os.environ.get('KELMAR_DEMO_CHECKS'):
             checks = [c for c in checks if c.__name__ in os.environ['KELMAR_DEMO_CHECKS'].split(',')]
@@ -174,10 +173,7 @@ def main():
             check(page, url + 'game/', other_url, tool, run, game, url)
         return 0
     except Failure as failure:
-        print('FAIL: %s' % failure)
-        for entry in browser.get_log('browser')[-20:]:
-            print('  console: %s' % entry.get('message'))
-        return 1
+        return report_failure(browser, failure)
     finally:
         browser.quit()
         server.shutdown()
@@ -220,6 +216,28 @@ def screenshot(page, game_url, other_url, tool, run, game, url):
     same(bmp, os.path.join(run, 'screen.bmp'), 'screen.bmp of F12 at frame 5')
     print('F12 at frame 5, demo fetched from another origin with its permission: screen.bmp (%d bytes) equal to '
           'kelmar-replay\'s' % os.path.getsize(bmp))
+
+
+def take_over(page, game_url, other_url, tool, run, game, url):
+    """Right held while the demo steers left counts for nothing; once the demo is over it steers."""
+    page.open(game_url + '?playback=left.txt&trace')
+    wait_for('the first frames', lambda: page.state()['presents'] > 10, 60)
+    ActionChains(page.browser).key_down(Keys.RIGHT).perform()
+    held_from = page.state()['presents']
+    wait_for('the demo to be over', lambda: page.state()['presents'] > 520, 60)
+    ActionChains(page.browser).key_up(Keys.RIGHT).key_down(Keys.ESCAPE).perform()
+    state = page.wait_end('Esc to end the game', 30)
+    ActionChains(page.browser).key_up(Keys.ESCAPE).perform()
+    if state['ended'] != '0':
+        raise Failure('the game after the demo ended with %r' % state)
+    xs = [json.loads(line)['ship'][0] for line in open(page.download('trace.jsonl'))]
+    if held_from >= 300 or max(xs[held_from:401]) > xs[held_from] or xs[400] != min(xs):
+        raise Failure('Right held from frame %d moved the ship during the demo: x %r' % (held_from, xs[:401:20]))
+    if max(xs[401:]) <= xs[400] + 50:
+        raise Failure('Right held after the demo did not move the ship: x %d at frame 400, %r after'
+                      % (xs[400], xs[401::20]))
+    print('Right held from frame %d: the demo kept the ship at x %d to its end (frame 400), then the player '
+          'steered it to x %d' % (held_from, xs[400], max(xs[401:])))
 
 
 def recording(page, game_url, other_url, tool, run, game, url):

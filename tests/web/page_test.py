@@ -21,7 +21,7 @@ from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import read_bmp  # noqa: E402
-from browser import serve, start_chromium  # noqa: E402
+from browser import link_page, report_failure, serve, start_chromium  # noqa: E402
 
 GAME_RATE = 100          # frames a second the game is made for
 LEVEL_FRAMES = 6100      # the level's timeline ends at frame 6000
@@ -76,10 +76,7 @@ def main():
     # The page, and beside it a copy without the canvas, so that the display cannot open.
     root = tempfile.mkdtemp(prefix='kelmar-pages-')
     os.symlink(os.path.abspath(page), os.path.join(root, 'game'))
-    os.mkdir(os.path.join(root, 'nocanvas'))
-    for name in os.listdir(page):
-        if name != 'index.html':
-            os.symlink(os.path.abspath(os.path.join(page, name)), os.path.join(root, 'nocanvas', name))
+    link_page(page, os.path.join(root, 'nocanvas'), leave='index.html')
     html = open(os.path.join(page, 'index.html'), encoding='utf-8').read()
     without = '\n'.join(line for line in html.split('\n') if '<canvas' not in line)
     open(os.path.join(root, 'nocanvas', 'index.html'), 'w', encoding='utf-8').write(without)
@@ -88,10 +85,7 @@ def main():
     try:
         return play(browser, url + 'game/', out, downloads, page) or fatal_box(browser, url + 'nocanvas/')
     except Failure as failure:
-        print('FAIL: %s' % failure)
-        for entry in browser.get_log('browser')[-20:]:
-            print('  console: %s' % entry.get('message'))
-        return 1
+        return report_failure(browser, failure)
     finally:
         browser.quit()
         server.shutdown()
