@@ -65,15 +65,18 @@ class DemoHandler(QuietHandler):
             try:
                 for _ in range(2 * LIMIT // len(line)):
                     self.wfile.write(line)
-            except (BrokenPipeError, ConnectionResetError):
+            except ConnectionError:   # the page hung up, as it should
                 pass
             return
-        super().do_GET()
+        try:
+            super().do_GET()
+        except ConnectionError:       # the page hung up on a file over the limit
+            pass
 
     def finish(self):
         try:
             super().finish()
-        except OSError:   # the page hung up on the endless answer
+        except ConnectionError:
             pass
 
     def end_headers(self):
