@@ -198,4 +198,5 @@ void HostPrepareStandardStreams()
         freopen("CONOUT$", "w", stderr);
     }
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }

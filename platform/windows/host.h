@@ -39,5 +39,5 @@ bool HostFolderWritable(const char* folder);
 // one; *folder gets its path.
 bool HostUseLocalAppFolder(const char* name, std::string* folder);
 // Gives a program without a console of its own the console it was started from, for
-// its standard output and error, and writes standard output byte for byte (no CR before LF).
+// its standard output and error, and writes both byte for byte (no CR before LF).
 void HostPrepareStandardStreams();

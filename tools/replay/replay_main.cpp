@@ -83,7 +83,7 @@ static bool PrepareOutputs(std::string* error)
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
-    HostPrepareStandardStreams();   // a trace on standard output has the same bytes as everywhere
+    HostPrepareStandardStreams();   // the same bytes on standard output as everywhere
 #endif
     std::string error;
     if (!ParseReplayOptions(argc, argv, &Options, &error)) {
