@@ -23,6 +23,7 @@ if ! cmp "$out/native.jsonl" "$out/web.jsonl"; then
   exit 1
 fi
 echo "replay: $(wc -l < "$out/web.jsonl") frames traced alike by x86-64 and wasm32"
+export PYTHONDONTWRITEBYTECODE=1   # the checks import each other; nothing is written beside them
 # Debian's python3, which has the selenium module (another python3 may come first on PATH).
 /usr/bin/python3 "$here/tests/web/text_match.py" "$native/tests/web/victory_text" "$web/victory_text.js" "$out"
 /usr/bin/python3 "$here/tests/web/page_test.py" "$web/page" "$out/page"
