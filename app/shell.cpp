@@ -15,6 +15,7 @@ HWND MainWindow = nullptr;
 BYTE Active = 0;
 BYTE JoystickPresent = 0;
 BYTE QuitRequested = 0;
+BYTE FatalErrorRan = 0;
 
 // "Программа прервана\nОшибка в %s" in Windows-1251.
 static const char FatalErrorFormat[] =
@@ -56,6 +57,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 void FatalError(HWND window, const char* step)
 {
+    FatalErrorRan = 1;
     ReleaseDirectDraw();
     ReleaseSound();
     ReleaseJoystick();

@@ -11,6 +11,8 @@ extern BYTE Active;
 extern BYTE JoystickPresent;
 // A request to end the program, acted on like the Esc key.
 extern BYTE QuitRequested;
+// Set once FatalError has run: the program ended on a failed step (the entry routine still returns 0).
+extern BYTE FatalErrorRan;
 
 // The window procedure of the class "game".
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

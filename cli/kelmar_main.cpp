@@ -6,6 +6,7 @@
 #include "sdl/sdl_frame_stats.h"
 #include "sdl/sdl_options.h"
 
+#include "app/shell.h"
 #include "win32.h"
 #ifdef _WIN32
 #include "windows/host.h"
@@ -146,6 +147,9 @@ int main(int argc, char** argv)
     SdlWriteFrameStats();
     // A failure was reported when it happened.
     if (!FinishDemo(&error))
+        return 1;
+    // The entry routine returns 0 after a fatal error too; the process reports the failure.
+    if (FatalErrorRan || SdlDisplayLost())
         return 1;
     return status;
 }

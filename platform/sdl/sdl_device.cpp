@@ -119,6 +119,7 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
         SdlState.Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth,
                                            madeHeight, flags);
     if (!SdlState.Window) return false;
+    SdlWatchDisplay(SdlState.Window);
     ApplyIcon();
     SDL_ShowCursor(CursorVisible ? SDL_ENABLE : SDL_DISABLE);
     UpdateWindowLayout();
@@ -131,19 +132,23 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
 void DeviceCloseDisplay()
 {
     SdlStopPresenter();
-    if (SdlState.Window) SDL_DestroyWindow(SdlState.Window);
+    // SDL hides a window before it destroys it, and waits for the server to confirm: on a lost
+    // display the window and the connection are left to the process's end.
+    bool lost = SdlDisplayLost();
+    if (SdlState.Window && !lost) SDL_DestroyWindow(SdlState.Window);
     SdlState.Window = nullptr;
     Minimized = false;
     SdlState.DisplayWidth = SdlState.DisplayHeight = 0;
     WindowLayout = PresentLayout();
-    if (VideoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (VideoOpen && !lost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     VideoOpen = false;
 }
 
 void DeviceShowWindow(bool visible)
 {
     WindowVisible = visible;
-    if (!SdlState.Window) return;
+    // SDL waits for the server to confirm a window shown or hidden: on a lost one, for ever.
+    if (!SdlState.Window || SdlDisplayLost()) return;
     if (visible) SDL_ShowWindow(SdlState.Window);
     else SDL_HideWindow(SdlState.Window);
 }
@@ -195,7 +200,7 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
 // not told: its display and its window stay as they are, only the picture is scaled anew.
 static void SwitchFullScreen()
 {
-    if (!SdlState.Window) return;
+    if (!SdlState.Window || SdlDisplayLost()) return;
     SdlHoldPresenter();
     if (FullScreen) {
         SDL_SetWindowFullscreen(SdlState.Window, 0);
@@ -232,6 +237,12 @@ void DevicePumpEvents()
     // event instead (it stays queued for the loop below), or until the bound has passed.
     if (Minimized && SdlState.Window && !EventsPending())
         SDL_WaitEventTimeout(nullptr, MinimizedWait);
+    // A lost display ends the game as a close does, once.
+    static bool LossAnswered = false;
+    if (SdlDisplayLost() && !LossAnswered && SdlState.Window) {
+        PostWindowEvent(WindowCloseAsked);
+        LossAnswered = closePosted = true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -99,6 +100,10 @@ bool HandOverStart(size_t bytes, void (*show)(const HandedPicture& picture))
     Stopping = false;
     Running = true;
     Show = show;
+    // An exit while the game runs (from a library) stops the presenter before the static
+    // objects it draws with are destroyed.
+    static bool stopAtExit = atexit(HandOverStop) == 0;
+    (void) stopAtExit;
     Presenter = SDL_CreateThread(RunPresenter, "presenter", nullptr);
     if (!Presenter) {
         Running = false;

@@ -12,3 +12,5 @@ bool SdlFullScreen();
 // When the joysticks are started and none is attached, attaches a virtual one that stands in for
 // it (centred, nothing pressed), for a demo played with a joystick to be played back the same.
 void SdlStandInJoystick();
+// Whether the connection to the display was lost while the game ran (it then ends as if closed).
+bool SdlDisplayLost();

@@ -2,7 +2,7 @@
 # Runs the real game on the X display in $DISPLAY where no audio output can be
 # opened: the fatal error's message box must appear with its Russian text drawn
 # as letters (SDL's box draws with the X server's core fonts), close with Return,
-# and the game end with exit status 0. On failure the box's picture stays in ARTIFACTS.
+# and the game end with exit status 1 (a failed start). On failure the box's picture stays in ARTIFACTS.
 # Usage: message_box.sh KELMAR CHECKER ARTIFACTS
 set -u
 kelmar=$1 checker=$2 artifacts=$3
@@ -37,6 +37,6 @@ cat "$work/check.log"
 [ "$ok" = 1 ] || fail "the box's Cyrillic text is not drawn as letters"
 
 xdotool windowfocus "$box" key Return
-expect_clean_exit "$pid" || fail "the game did not end cleanly after the box was closed"
+expect_clean_exit "$pid" 1 || fail "the game did not end with status 1 after the box was closed"
 pid=""
 echo "PASS"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The launcher of the unpacked package with no display (the game then reports
-# its failed start and ends with status 0): where it makes the per-user folder,
+# its failed start and ends with status 1): where it makes the per-user folder,
 # how it keeps the data link, that paths from the environment stay paths, and
 # that it refuses to run where it cannot do that safely.
 # Usage: folders.sh WORK
@@ -28,7 +28,7 @@ run() {
 }
 linked() { [ "$(readlink "$1/data")" = "$sheets" ] || fail "$1/data is not a link to $sheets: $(ls -l "$1" 2>&1)"; }
 
-run plain 0
+run plain 1
 linked "$tmp/plain/home/.local/share/kelmar"
 grep -q 'Ошибка в' "$tmp/err.log" || fail "plain: the game did not run (no report of its failed start)"
 
@@ -43,24 +43,24 @@ args=()
 
 # Quotes, spaces, a command substitution and a leading dash stay part of the path.
 odd='/x y/$(touch pwned)/`touch pwned`/;touch pwned;/-n'
-run odd 0 XDG_DATA_HOME="$tmp/odd$odd"
+run odd 1 XDG_DATA_HOME="$tmp/odd$odd"
 linked "$tmp/odd$odd/kelmar"
 [ -z "$(find "$tmp" -name pwned -type f)" ] || fail "odd: a command in XDG_DATA_HOME ran"
 
 # A relative XDG_DATA_HOME is ignored.
-run relative 0 XDG_DATA_HOME=relative
+run relative 1 XDG_DATA_HOME=relative
 linked "$tmp/relative/home/.local/share/kelmar"
 
 # A link left pointing elsewhere (an older install) follows the installed sheets.
 mkdir -p "$tmp/stale/home/.local/share/kelmar"
 ln -s /nonexistent/data "$tmp/stale/home/.local/share/kelmar/data"
-run stale 0
+run stale 1
 linked "$tmp/stale/home/.local/share/kelmar"
 
 # A folder of the player's own named data is left as it is.
 mkdir -p "$tmp/own/home/.local/share/kelmar/data"
 echo mine >"$tmp/own/home/.local/share/kelmar/data/note"
-run own 0
+run own 1
 [ -d "$tmp/own/home/.local/share/kelmar/data" ] && [ ! -L "$tmp/own/home/.local/share/kelmar/data" ] \
   && [ "$(ls "$tmp/own/home/.local/share/kelmar/data")" = note ] || fail "own: the player's data folder was changed"
 
@@ -73,7 +73,7 @@ grep -q 'HOME' "$tmp/err.log" || fail "relativehome: the refusal does not name H
 # Started through a link from elsewhere, it still finds the game.
 mkdir -p "$tmp/bin"
 ln -s "$root/usr/games/kelmar" "$tmp/bin/kelmar"
-launcher=$tmp/bin/kelmar run throughlink 0
+launcher=$tmp/bin/kelmar run throughlink 1
 linked "$tmp/throughlink/home/.local/share/kelmar"
 
 # A copy with no game beside it says so.

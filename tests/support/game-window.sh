@@ -23,14 +23,14 @@ wait_for_game_end() {
   ! kill -0 "$pid" 2>/dev/null
 }
 
-# expect_clean_exit PID: waits for the game (a child of this shell) to end; fails with the
-# reason when it still runs after 30 s or ends with another exit status than 0.
+# expect_clean_exit PID [STATUS]: waits for the game (a child of this shell) to end; fails with
+# the reason when it still runs after 30 s or ends with another exit status than STATUS (0).
 expect_clean_exit() {
-  local pid=$1 status
+  local pid=$1 expected=${2:-0} status
   wait_for_game_end "$pid" || { echo "the game did not end within 30 s" >&2; return 1; }
   wait "$pid"
   status=$?
-  [ "$status" = 0 ] || { echo "exit status $status" >&2; return 1; }
+  [ "$status" = "$expected" ] || { echo "exit status $status, not $expected" >&2; return 1; }
 }
 
 # quit_with_esc PID: holds Esc until the game has ended, as expect_clean_exit checks it.

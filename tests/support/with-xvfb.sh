@@ -23,6 +23,8 @@ if [ ! -s "$dir/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$dir/display")"
+# For a test that takes the server away under the program.
+export KELMAR_XVFB_PID=$xpid
 # Mesa's GL driver, which SDL loads for a window, has no frame pointers and is
 # unloaded before a leak report: only the slow unwinder traces its allocations
 # back to the library the suppression list names.
