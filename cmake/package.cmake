@@ -17,6 +17,16 @@ second, counts everything in frames and plays the same game for the same
 input. It keeps its files (screenshots taken with F12) in the player's own
 data folder.]])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build packs for the machine it builds for: dpkg's name of the compiler's target.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE KELMAR_TARGET_TYPE
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND dpkg-architecture -t ${KELMAR_TARGET_TYPE} -q DEB_HOST_ARCH
+    OUTPUT_VARIABLE KELMAR_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(KELMAR_DEB_ARCH)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KELMAR_DEB_ARCH})
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
