@@ -13,4 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The libraries' .pc files of the arm64 multiarch folder, and no native ones.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+# The emulator loads the arm64 libraries Debian installs beside the native ones
+# (/usr/lib/aarch64-linux-gnu), as an arm64 machine would. Not -L /usr/aarch64-linux-gnu:
+# with the cross compiler's C library there (2.36-8), a program that starts a thread
+# spins for ever in pthread_create under qemu 7.2.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)

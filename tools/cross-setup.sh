@@ -8,7 +8,7 @@
 # Exit status: 0 ready, 1 failed, 3 the parts cannot be installed here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-packages=(crossbuild-essential-arm64 qemu-user-static dpkg-dev
+packages=(crossbuild-essential-arm64 qemu-user-static dpkg-dev file
           libsdl2-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64)
 
 missing=()

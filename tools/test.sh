@@ -4,7 +4,8 @@
 # as players get it (build-release/); then runs each fuzz target for a short
 # while under libFuzzer (build-fuzz/, clang). The browser build is checked
 # after the sanitized suite (tools/web-test.sh), the Windows build under Wine
-# after the optimised one (tools/windows-test.sh, the label wine).
+# after the optimised one (tools/windows-test.sh, the label wine), and the
+# arm64 build under qemu within the optimised one (the label cross).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -14,6 +15,9 @@ jobs=$(nproc)
 "$here/tools/web-test.sh" "$here/build-check"
 
 "$here/tools/setup.sh" --test build-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=ON -DKELMAR_BENCH=OFF
+# The arm64 checks (label cross) skip themselves where the cross toolchain cannot be
+# installed; here it must be.
+"$here/tools/cross-setup.sh"
 (cd "$here/build-release" && ctest --output-on-failure -j"$jobs" --timeout 300 -LE wine)
 "$here/tools/windows-test.sh" "$here/build-release"
 

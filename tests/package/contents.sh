@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the unpacked package in WORK/root against files.txt, its control
-# fields, the modes of its files, its icons (read by ImageMagick), and runs
-# the desktop's validators and lintian on it.
-# Usage: contents.sh WORK
+# fields, the modes of its files, the machine its programs are built for, its
+# icons (read by ImageMagick), and runs the desktop's validators and lintian on
+# it. ARCH is the package's architecture (default this machine's).
+# Usage: contents.sh WORK [ARCH]
 set -u
 work=$1 here=$(cd "$(dirname "$0")" && pwd)
+arch=${2:-$(dpkg --print-architecture)}
 root=$work/root deb=$work/kelmar.deb
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -24,9 +26,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 version=$(field Version)
 [ "$(field Package)" = kelmar ] || fail "Package: $(field Package)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
-[ "$(basename "$(readlink -f "$deb")")" = "kelmar_${version}_$(dpkg --print-architecture).deb" ] \
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(basename "$(readlink -f "$deb")")" = "kelmar_${version}_$arch.deb" ] \
   || fail "file name $(readlink -f "$deb")"
+# The programs are built for that machine: file names its processor as dpkg-architecture does.
+cpu=$(dpkg-architecture -a "$arch" -q DEB_HOST_GNU_CPU 2>/dev/null | tr _ -)
+for program in kelmar kelmar-replay; do
+  file -b "$root/usr/lib/games/kelmar/$program" | grep -qE "^ELF 64-bit .*[ ,]${cpu}," \
+    || fail "$program is not a program for $cpu: $(file -b "$root/usr/lib/games/kelmar/$program")"
+done
 for needed in fonts-liberation2 libsdl2-2.0-0 libfreetype6 libfontconfig1 libc6; do
   field Depends | tr ',' '\n' | grep -q "^ *$needed\b" || fail "Depends lacks $needed: $(field Depends)"
 done
