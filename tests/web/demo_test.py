@@ -9,8 +9,8 @@ beside it and checks, each against what kelmar-replay writes for the same demo:
   a screen.bmp byte for byte the replay's (the frame-rate label reads 000 before frame 10);
 - keys held while a demo plays count for nothing, and steer once it is over;
 - ?record&trace, keys held, then Esc offers a demo.txt whose replay writes the page's trace;
-- ?record left for another page offers the demo so far, and the page offers it again when
-  next opened;
+- ?record left for another page offers the demo so far; left by closing the tab, the demo
+  is offered by the page when it is next opened;
 - a demo file dropped on a page that showed an error reloads it to play that demo;
 - bad options, demos and addresses show their reason on the page as text, and no game runs;
   an endless answer is cut at the demo size limit;
@@ -270,28 +270,41 @@ def recording(page, game_url, other_url, tool, run, game, url):
 
 
 def left_while_recording(page, game_url, other_url, tool, run, game, url):
+    browser = page.browser
     page.open(game_url + '?record')
-    page.browser.execute_script('localStorage.clear()')
-    wait_for('the first frames', lambda: page.state()['presents'] > 50, 60)
-    ActionChains(page.browser).key_down(Keys.UP).pause(0.3).key_up(Keys.UP).perform()
-    wait_for('the demo to hold UP', lambda: 'UP' in page.browser.execute_script(
-        "return new TextDecoder().decode(FS.readFile('/demo.txt'))"), 10)
-    page.browser.execute_script("location.href = 'kelmar.js'")   # another page of the same site
-    demo = page.download('demo.txt')
-    text = open(demo).read()
+    browser.execute_script('localStorage.clear()')
+
+    def record_up():
+        wait_for('the first frames', lambda: page.state()['presents'] > 50, 60)
+        ActionChains(browser).key_down(Keys.UP).pause(0.3).key_up(Keys.UP).perform()
+        wait_for('the demo to hold UP', lambda: 'UP' in browser.execute_script(
+            "return new TextDecoder().decode(FS.readFile('/demo.txt'))"), 10)
+    record_up()
+    browser.execute_script("location.href = 'kelmar.js'")   # another page of the same site
+    text = open(page.download('demo.txt')).read()
     if not text.startswith('# kelmar ') or ' UP' not in text:
         raise Failure('leaving the page offered %r' % text)
-    page.browser.get(game_url + '?playback=shot.txt')
-    offered = wait_for('the demo to be offered again', lambda: page.browser.execute_script("""
+    # A closed tab downloads nothing: the page opened again offers what it recorded.
+    first = browser.current_window_handle
+    browser.switch_to.new_window('tab')
+    browser.get(game_url + '?record')
+    record_up()
+    closed = browser.execute_script("return new TextDecoder().decode(FS.readFile('/demo.txt'))")
+    browser.close()
+    browser.switch_to.window(first)
+    browser.get(game_url + '?playback=shot.txt')
+    offered = wait_for('the demo to be offered again', lambda: browser.execute_script("""
         var box = document.getElementById('unsaved'), link = document.getElementById('unsaved-link');
         return box.hidden ? null : {text: document.getElementById('unsaved-text').textContent, name: link.download,
                                     kept: JSON.parse(localStorage.getItem('kelmar.unsaved')).text};"""), 20)
-    if offered['name'] != 'demo.txt' or offered['kept'] != text:
-        raise Failure('the page opened again offers %r, not the demo left' % offered)
-    page.browser.execute_script("document.getElementById('unsaved-close').click()")
+    if offered['name'] != 'demo.txt' or not offered['kept'].startswith(closed) or ' UP' not in offered['kept']:
+        raise Failure('the page opened again offers %r, not the demo of the closed tab %r' % (offered, closed))
+    browser.execute_script("document.getElementById('unsaved-close').click()")
     page.wait_end('the demo to end', 60)
-    print('?record left for another page: demo.txt offered (%d bytes), and offered again when the page '
-          'is next opened: "%s"' % (len(text), offered['text']))
+    if browser.execute_script("return localStorage.getItem('kelmar.unsaved')") is not None:
+        raise Failure('the demo kept is not forgotten when asked')
+    print('?record left for another page: demo.txt offered (%d bytes); left by closing the tab: offered when the '
+          'page is next opened: "%s"' % (len(text), offered['text']))
 
 
 def dropped(page, game_url, other_url, tool, run, game, url):
