@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 const IID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
@@ -55,8 +56,56 @@ static HRESULT AllocatePixels(IDirectDrawSurface7* s)
     return DD_OK;
 }
 
+// Ends a shared picture; copy: the primary takes its copy of the pixels first.
+static void Unshare(IDirectDrawSurface7* primary, bool copy)
+{
+    IDirectDrawSurface7* source = primary->ShownFrom;
+    if (!source)
+        return;
+    if (copy)
+        PixelCopy(primary, 0, 0, source, RECT{0, 0, source->Width, source->Height});
+    primary->ShownFrom = nullptr;
+    source->ShownBy = nullptr;
+}
+
+void SettleSurface(IDirectDrawSurface7* surface)
+{
+    if (surface->ShownFrom)
+        Unshare(surface, true);
+    else if (surface->ShownBy)
+        Unshare(surface->ShownBy, true);
+}
+
+// The primary shows the source without a copy when the blit covers it whole with a surface
+// laid out like it; the game's present every frame.
+static bool CanShare(const IDirectDrawSurface7* primary, const IDirectDrawSurface7* source, DWORD x, DWORD y,
+                     const RECT& rect)
+{
+    return (primary->Caps & DDSCAPS_PRIMARYSURFACE) && primary->Owner && source != primary && x == 0 && y == 0
+        && rect.left == 0 && rect.top == 0 && rect.right == primary->Width && rect.bottom == primary->Height
+        && source->Width == primary->Width && source->Height == primary->Height
+        && source->BytesPerPixel == primary->BytesPerPixel && source->Pitch == primary->Pitch
+        && source->MemoryBytes == primary->MemoryBytes && !(source->Caps & DDSCAPS_PRIMARYSURFACE);
+}
+
+// A surface a primary shows is about to be painted over whole: the primary takes its memory,
+// which holds the picture shown, and the surface takes the primary's, all of it about to be painted.
+static void HandOverMemory(IDirectDrawSurface7* source)
+{
+    IDirectDrawSurface7* primary = source->ShownBy;
+    std::swap(primary->Memory, source->Memory);
+    std::swap(primary->Pixels, source->Pixels);
+    primary->ShownFrom = nullptr;
+    source->ShownBy = nullptr;
+    primary->Generation++;
+    source->Generation++;
+}
+
 static void FreeSurface(IDirectDrawSurface7* s)
 {
+    if (s->ShownFrom)
+        Unshare(s, false);
+    SettleSurface(s);
     for (size_t i = 0; i < LiveSurfaces.size(); i++) {
         if (LiveSurfaces[i] == s) {
             LiveSurfaces.erase(LiveSurfaces.begin() + (long)i);
@@ -367,6 +416,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
     }
     if (Locked || DC)
         return DDERR_SURFACEBUSY;
+    SettleSurface(this);
     uint8_t* first = Pixels;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > Width || rect->bottom > Height ||
@@ -412,6 +462,7 @@ HRESULT IDirectDrawSurface7::Restore()
     if (!Lost)
         return DD_OK;
     // The memory comes back, its picture does not.
+    SettleSurface(this);
     memset(Memory, 0, MemoryBytes);
     Lost = false;
     Locked = false;
@@ -452,8 +503,9 @@ static RECT WholeOf(const IDirectDrawSurface7* s)
 DevicePicture SurfacePicture(const IDirectDrawSurface7* surface)
 {
     DevicePicture picture;
-    picture.Pixels = surface->Pixels;
-    picture.Pitch = surface->Pitch;
+    const IDirectDrawSurface7* pixels = surface->ShownFrom ? surface->ShownFrom : surface;
+    picture.Pixels = pixels->Pixels;
+    picture.Pitch = pixels->Pitch;
     picture.Width = surface->Width;
     picture.Height = surface->Height;
     picture.Format = (DevicePixelFormat) surface->BytesPerPixel;
@@ -496,10 +548,21 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
         return DDERR_INVALIDRECT;
     if (RectEmpty(src))
         return DD_OK;
-    if (keyed)
-        PixelCopyKeyed(this, (int)dx, (int)dy, source, src, source->ColorKeyValue);
-    else
-        PixelCopy(this, (int)dx, (int)dy, source, src);
+    if (source->ShownFrom)
+        SettleSurface(source);
+    if (!keyed && CanShare(this, source, x, y, src)) {
+        Unshare(this, false);
+        if (source->ShownBy)
+            SettleSurface(source);
+        ShownFrom = source;
+        source->ShownBy = this;
+    } else {
+        SettleSurface(this);
+        if (keyed)
+            PixelCopyKeyed(this, (int)dx, (int)dy, source, src, source->ColorKeyValue);
+        else
+            PixelCopy(this, (int)dx, (int)dy, source, src);
+    }
     Changed(this);
     return DD_OK;
 }
@@ -518,6 +581,10 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
             return DDERR_INVALIDPARAMS;
         if (RectEmpty(dest))
             return DD_OK;
+        if (ShownBy && dest.left == 0 && dest.top == 0 && dest.right == Width && dest.bottom == Height)
+            HandOverMemory(this);
+        else
+            SettleSurface(this);
         PixelFill(this, dest, fx->dwFillColor);
         Changed(this);
         return DD_OK;
@@ -535,6 +602,9 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
         return DDERR_INVALIDRECT;
     if (RectEmpty(dest) || RectEmpty(src))
         return DD_OK;
+    if (source->ShownFrom)
+        SettleSurface(source);
+    SettleSurface(this);
     if (dest.right - dest.left == src.right - src.left && dest.bottom - dest.top == src.bottom - src.top)
         PixelCopy(this, dest.left, dest.top, source, src);
     else
@@ -555,6 +625,7 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* dc)
     // Fault "ddraw.GetDC": no device context for the surface.
     if (FaultFires("ddraw.GetDC"))
         return DDERR_NODC;
+    SettleSurface(this);
     HDC created = GdiCreateSurfaceDC(this);
     if (!created)
         return DDERR_NODC;

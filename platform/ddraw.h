@@ -178,6 +178,10 @@ public:
     IDirectDrawPalette* Palette = nullptr;
     IDirectDrawSurface7* Attached = nullptr;  // the primary's back buffer
     uint32_t Generation = 0;            // bumped whenever the pixels may have changed
+    // A primary shown from a whole surface's pixels holds no copy of them until its memory is
+    // touched or the other surface changes (SettleSurface); the two point at each other till then.
+    IDirectDrawSurface7* ShownFrom = nullptr; // on the primary: the surface whose pixels it shows
+    IDirectDrawSurface7* ShownBy = nullptr;   // on that surface: the primary
     void* BlitCache = nullptr;          // owned by the pixel routines (pixel_ops.h)
     DWORD RefCount = 1;
 };
@@ -188,5 +192,8 @@ extern const IID IID_IDirectDraw7;
 struct DevicePicture;
 // A surface's pixels as the device shows them (device.h), with its palette for 8 bits.
 DevicePicture SurfacePicture(const IDirectDrawSurface7* surface);
+// Gives a surface's memory its own picture: a primary takes its copy of the pixels it shows, and a
+// surface a primary shows hands it them, before anything reads or writes the memory itself.
+void SettleSurface(IDirectDrawSurface7* surface);
 // The entries of the palette made last, while it is alive; null when there is none.
 const PALETTEENTRY* NewestPaletteEntries();

@@ -86,6 +86,7 @@ bool ReadWithImageMagick(const std::string& path, int width, int height, std::ve
 uint32_t PixelAt(IDirectDrawSurface7* surface, int x, int y)
 {
     uint32_t value = 0;
+    SettleSurface(surface);
     memcpy(&value, surface->Pixels + (size_t)y * surface->Pitch + (size_t)x * surface->BytesPerPixel,
            surface->BytesPerPixel);
     return value;
@@ -93,6 +94,7 @@ uint32_t PixelAt(IDirectDrawSurface7* surface, int x, int y)
 
 void SetPixel(IDirectDrawSurface7* surface, int x, int y, uint32_t value)
 {
+    SettleSurface(surface);
     memcpy(surface->Pixels + (size_t)y * surface->Pitch + (size_t)x * surface->BytesPerPixel, &value,
            surface->BytesPerPixel);
 }

@@ -3,12 +3,14 @@
 // contexts, palettes, and what reaches the screen.
 #include "ddraw.h"
 #include "fault.h"
+#include "gdi.h"
 #include "headless/headless.h"
 #include "tests/support/surface_support.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -91,6 +93,7 @@ protected:
 
     static std::vector<uint8_t> Snapshot(IDirectDrawSurface7* s)
     {
+        SettleSurface(s);
         return std::vector<uint8_t>(s->Pixels, s->Pixels + (size_t)s->Pitch * s->Height);
     }
 
@@ -390,7 +393,7 @@ TEST_F(DirectDraw, BlitsOntoThePrimaryReachTheScreen)
     EXPECT_EQ(HeadlessPresentCount(), presents);
     ASSERT_EQ(primary->BltFast(0, 0, Dest, nullptr, DDBLTFAST_WAIT), DD_OK);
     EXPECT_EQ(HeadlessPresentCount(), presents + 1);
-    EXPECT_EQ(LastPresented, primary->Pixels);
+    EXPECT_EQ(LastPresented, Dest->Pixels) << "a whole-surface present shows the surface's own pixels";
     EXPECT_EQ(Pixel16(primary, 63, 47), 0x7777);
     Fill(primary, 0x1111);
     EXPECT_EQ(HeadlessPresentCount(), presents + 2);
@@ -400,6 +403,114 @@ TEST_F(DirectDraw, BlitsOntoThePrimaryReachTheScreen)
     ASSERT_EQ(primary->GetDC(&dc), DD_OK);
     ASSERT_EQ(primary->ReleaseDC(dc), DD_OK);
     EXPECT_EQ(HeadlessPresentCount(), presents + 3) << "what GDI drew is shown too";
+}
+
+// The pixel at (x, y) of a 16-bit surface, read through a lock as the program reads it.
+uint16_t LockedPixel(IDirectDrawSurface7* s, int x, int y)
+{
+    DDSURFACEDESC2 desc;
+    memset(&desc, 0, sizeof(desc));
+    desc.dwSize = DDSURFACEDESC2_SIZE;
+    if (s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
+        return 0xDEAD;
+    uint16_t value = *(uint16_t*)((uint8_t*)desc.lpSurface + y * desc.lPitch + x * 2);
+    s->Unlock(nullptr);
+    return value;
+}
+
+// A present shows the drawing surface's pixels without copying them; whatever touches either
+// surface afterwards finds the primary holding the picture shown, and the other its own.
+TEST_F(DirectDraw, ThePrimaryKeepsThePictureItShowsWithoutACopy)
+{
+    struct Case {
+        const char* What;
+        void (*Then)(IDirectDrawSurface7* primary, IDirectDrawSurface7* dest, IDirectDrawSurface7* other);
+        uint16_t DestAt00, DestAt6347; // the drawing surface afterwards (0xFFFF: released)
+        uint16_t PrimaryAt00;
+    };
+    static const Case Cases[] = {
+        {"the drawing surface filled whole",
+         [](IDirectDrawSurface7*, IDirectDrawSurface7* d, IDirectDrawSurface7*) { Fill(d, 0x2222); }, 0x2222, 0x2222,
+         0x7777},
+        {"a part of it filled",
+         [](IDirectDrawSurface7*, IDirectDrawSurface7* d, IDirectDrawSurface7*) {
+             DDBLTFX fx = {};
+             fx.dwSize = DDBLTFX_SIZE;
+             fx.dwFillColor = 0x3333;
+             RECT part = {0, 0, 10, 10};
+             d->Blt(&part, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+         },
+         0x3333, 0x7777, 0x7777},
+        {"written through a lock",
+         [](IDirectDrawSurface7*, IDirectDrawSurface7* d, IDirectDrawSurface7*) {
+             DDSURFACEDESC2 desc;
+             memset(&desc, 0, sizeof(desc));
+             desc.dwSize = DDSURFACEDESC2_SIZE;
+             ASSERT_EQ(d->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+             *(uint16_t*)desc.lpSurface = 0x4444;
+             d->Unlock(nullptr);
+         },
+         0x4444, 0x7777, 0x7777},
+        {"drawn on by GDI",
+         [](IDirectDrawSurface7*, IDirectDrawSurface7* d, IDirectDrawSurface7*) {
+             HDC dc = nullptr;
+             ASSERT_EQ(d->GetDC(&dc), DD_OK);
+             SetBkMode(dc, OPAQUE);
+             SetBkColor(dc, 0);
+             TextOutA(dc, 0, 0, "  ", 2);
+             d->ReleaseDC(dc);
+         },
+         0x0000, 0x7777, 0x7777},
+        {"a sprite blitted onto it",
+         [](IDirectDrawSurface7*, IDirectDrawSurface7* d, IDirectDrawSurface7* o) {
+             d->BltFast(0, 0, o, nullptr, DDBLTFAST_WAIT);
+         },
+         0x5555, 0x7777, 0x7777},
+        {"lost and restored",
+         [](IDirectDrawSurface7*, IDirectDrawSurface7* d, IDirectDrawSurface7*) {
+             d->Lost = true;
+             d->Restore();
+         },
+         0x0000, 0x0000, 0x7777},
+        {"released", [](IDirectDrawSurface7*, IDirectDrawSurface7* d, IDirectDrawSurface7*) { d->Release(); }, 0xFFFF,
+         0xFFFF, 0x7777},
+        {"the primary blitted from",
+         [](IDirectDrawSurface7* p, IDirectDrawSurface7*, IDirectDrawSurface7* o) {
+             RECT corner = {0, 0, 16, 16};
+             o->BltFast(0, 0, p, &corner, DDBLTFAST_WAIT);
+             EXPECT_EQ(LockedPixel(o, 15, 15), 0x7777);
+         },
+         0x7777, 0x7777, 0x7777},
+        {"a part of the primary blitted onto",
+         [](IDirectDrawSurface7* p, IDirectDrawSurface7*, IDirectDrawSurface7* o) {
+             p->BltFast(0, 0, o, nullptr, DDBLTFAST_WAIT);
+             EXPECT_EQ(LockedPixel(p, 16, 0), 0x7777);
+         },
+         0x7777, 0x7777, 0x5555},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.What);
+        IDirectDrawSurface7* primary = MakePrimary();
+        IDirectDrawSurface7* dest = Make(64, 48);
+        Made.pop_back(); // released by the case that releases it, else below
+        IDirectDrawSurface7* sprite = Make(16, 16);
+        ASSERT_NE(primary, nullptr);
+        Fill(sprite, 0x5555);
+        Fill(dest, 0x7777);
+        ASSERT_EQ(primary->BltFast(0, 0, dest, nullptr, DDBLTFAST_WAIT), DD_OK);
+        EXPECT_EQ(LastPresented, dest->Pixels);
+        c.Then(primary, dest, sprite);
+        if (c.DestAt00 != 0xFFFF) {
+            EXPECT_EQ(LockedPixel(dest, 0, 0), c.DestAt00);
+            EXPECT_EQ(LockedPixel(dest, 63, 47), c.DestAt6347);
+            dest->Release();
+        }
+        EXPECT_EQ(LockedPixel(primary, 0, 0), c.PrimaryAt00);
+        EXPECT_EQ(LockedPixel(primary, 63, 47), 0x7777);
+        EXPECT_EQ(primary->ShownFrom, nullptr);
+        Made.erase(std::find(Made.begin(), Made.end(), primary));
+        primary->Release();
+    }
 }
 
 TEST_F(DirectDraw, PalettesHoldAll256Entries)

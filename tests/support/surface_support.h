@@ -19,5 +19,6 @@ inline void Fill(IDirectDrawSurface7* s, DWORD value)
 // The pixel at (x, y) in the memory of a 16-bit surface.
 inline uint16_t& Pixel16(IDirectDrawSurface7* s, int x, int y)
 {
+    SettleSurface(s);
     return *(uint16_t*)(s->Pixels + y * s->Pitch + x * 2);
 }
