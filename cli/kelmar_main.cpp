@@ -7,6 +7,7 @@
 #include "sdl/sdl_options.h"
 
 #include "app/shell.h"
+#include "pacer.h"
 #include "win32.h"
 #ifdef _WIN32
 #include "windows/host.h"
@@ -22,6 +23,7 @@ static std::string PlaybackPath;
 static std::string TracePath;
 static std::string FrameStatsPath;
 static bool UseWindow = false;
+static bool SavePower = false;
 
 static const OptionRow Options[] = {
     {"--window", nullptr, "play in a resizable window (1024 x 768 at first) instead of\n"
@@ -34,6 +36,9 @@ static const OptionRow Options[] = {
                         "output), as kelmar-replay --trace does", &TracePath, nullptr},
     {"--frame-stats", "FILE", "write when each frame was presented to FILE at the end (for\n"
                               "measuring the frame rate; the game plays the same)", &FrameStatsPath, nullptr},
+    {"--save-power", nullptr, "sleep through most of each frame's wait instead of spinning\n"
+                              "(a small part of a core, not a whole one; the game plays the\n"
+                              "same, though a frame may come a few ms late now and then)", nullptr, &SavePower},
     {"--help", nullptr, "print this text", nullptr, &ShowHelp},
     {"--version", nullptr, "print the version", nullptr, &ShowVersion},
 };
@@ -134,6 +139,7 @@ int main(int argc, char** argv)
         return 2;
     }
     AttachDemoTaps();
+    SetSavePower(SavePower);
     SdlStartInWindow(UseWindow);
     if (PlaybackNeedsJoystick())
         SdlStandInJoystick();

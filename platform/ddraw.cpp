@@ -6,6 +6,7 @@
 #include "device.h"
 #include "fault.h"
 #include "gdi.h"
+#include "pacer.h"
 #include "pixel_ops.h"
 #include "taps.h"
 #include "win32.h"
@@ -519,6 +520,7 @@ static void Changed(IDirectDrawSurface7* dest)
     dest->Generation++;
     if ((dest->Caps & DDSCAPS_PRIMARYSURFACE) && dest->Owner) {
         DevicePresent(SurfacePicture(dest));
+        PacerFrameShown();
         if (CurrentTaps().Present)
             CurrentTaps().Present();
     }

@@ -50,6 +50,9 @@ bool DeviceKeyDown(int virtualKey);
 bool DeviceHasFocus();
 // Milliseconds since some fixed start.
 DWORD DeviceTicks();
+// Sleeps until about a millisecond before DeviceTicks reaches tick (returns at once when that is
+// nearer); never past what the device can help. The headless device moves its clock instead.
+void DeviceSleepUntil(DWORD tick);
 // Shows a message box (UTF-8 texts) and waits until it is closed.
 void DeviceMessageBox(const char* text, const char* caption);
 // Opens the audio output, 16-bit stereo at a rate the device picks (into *rate); from then on the

@@ -4,6 +4,7 @@
 
 #include "codepage.h"
 #include "device.h"
+#include "pacer.h"
 #include "taps.h"
 
 #include <cstdarg>
@@ -33,7 +34,7 @@ SHORT GetAsyncKeyState(int virtualKey)
 
 DWORD GetTickCount()
 {
-    return DeviceTicks();
+    return SavePowerOn() ? PacedTicks() : DeviceTicks();
 }
 
 DWORD timeGetTime()

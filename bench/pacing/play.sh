@@ -4,7 +4,8 @@
 # (fire held, steering left and right, the other weapons in turn), then, when
 # MINIMIZED is given, the window minimized for 5 s with the game's CPU time
 # over that stretch written to MINIMIZED (as "cpu_seconds wall_seconds"); Esc ends it.
-# Usage: play.sh KELMAR DATA STATS SECONDS [MINIMIZED]
+# The game's CPU time over the play goes to STATS.cpu the same way.
+# Usage: play.sh KELMAR DATA STATS SECONDS [MINIMIZED]   (PLAY_OPTIONS: more options for the game)
 set -u
 kelmar=$1 data=$2 stats=$3 seconds=$4 minimized=${5:-}
 work=$(mktemp -d)
@@ -15,7 +16,7 @@ trap cleanup EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/game-window.sh"
 
 cd "$work"
-SDL_AUDIODRIVER=dummy "$kelmar" --frame-stats "$stats" >"$work/kelmar.log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$kelmar" --frame-stats "$stats" ${PLAY_OPTIONS:-} >"$work/kelmar.log" 2>&1 &
 pid=$!
 window=$(wait_for_game_window "$pid") || { cat "$work/kelmar.log" >&2; exit 1; }
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window" >/dev/null 2>&1
@@ -26,6 +27,7 @@ cpu_seconds() {
 }
 
 xdotool keydown ctrl
+play_cpu=$(cpu_seconds) play_start=$(date +%s.%N)
 end=$((SECONDS + seconds))
 turn=0
 while [ $SECONDS -lt $end ]; do
@@ -40,6 +42,8 @@ while [ $SECONDS -lt $end ]; do
   turn=$((turn + 1))
 done
 xdotool keyup ctrl Left Right space shift
+awk -v c0="$play_cpu" -v c1="$(cpu_seconds)" -v t0="$play_start" -v t1="$(date +%s.%N)" \
+  'BEGIN { print c1 - c0, t1 - t0 }' >"$stats.cpu"
 
 if [ -n "$minimized" ]; then
   xdotool windowminimize "$window"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Frame pacing of the real game in its real window: for each X screen size, a
 # private Xvfb server under a window manager (so the window fills the screen),
-# about 20 s of scripted play, and the figures from the frame timestamps the
-# game records (--frame-stats): frames per second, median and 99th percentile
-# frame period, the share of frames over 10.5 ms, and the median time the
-# game's thread spends in the present. At the first size the window is also
-# minimized for 5 s and the game's CPU share over that time is measured.
+# about 20 s of scripted play with the spinning frame wait and again with
+# --save-power, and the figures from the frame timestamps the game records
+# (--frame-stats): frames per second, median and 99th percentile frame period,
+# the share of frames over 10.5 ms, the median time the game's thread spends in
+# the present, and the whole process's CPU time over the play. At the first size
+# the window is also minimized for 5 s and the game's CPU share over that time
+# is measured.
 # The figures leave out the first 2 s of each game (the window coming up) and
 # everything from the first half-second without a frame on (the minimized stretch).
 # Usage: bench/pacing/run.sh [BUILD] [SECONDS]   (default build-rel, 20)
@@ -44,39 +46,50 @@ figures() {
     }'
 }
 
-printf "%-10s %8s %10s %10s %12s %12s\n" screen fps "p50 ms" "p99 ms" "over 10.5" "present ms"
+printf "%-10s %-9s %8s %10s %10s %12s %12s %10s\n" screen wait fps "p50 ms" "p99 ms" "over 10.5" "present ms" "CPU %"
 first=1
 for size in $sizes; do
-  stats=$dir/stats-$size.txt
-  minimized=""
-  [ "$first" = 1 ] && minimized=$dir/minimized.txt
-  if ! bash "$here/tests/support/with-xvfb.sh" --screen "$size" --wm \
-       bash "$here/bench/pacing/play.sh" "$kelmar" "$here/data" "$stats" "$seconds" $minimized >"$dir/play.log" 2>&1; then
-    echo "$size: the scripted game failed" >&2
-    cat "$dir/play.log" >&2
-    continue
-  fi
-  read -r fps p50 p99 over present <<<"$(figures "$stats")"
-  printf "%-10s %8s %10s %10s %11s%% %12s\n" "$size" "$fps" "$p50" "$p99" "$over" "$present"
-  if [ -n "$table" ]; then
-    awk -v s="$size" -v fps="$fps" -v p99="$p99" -v pr="$present" 'function row(what, value, bound, peer, kind, goal,   r, ok) {
-        r = value / peer
-        ok = kind == "<=" ? r <= goal : r >= goal
-        printf "| pacing %s: %s | %s | %s | %.3f | %s %.3f | %s |\n", s, what, value, bound, r, kind, goal, ok ? "met" : "MISSED"
-      }
-      BEGIN {
-        row("frames per second", fps, "100 (the game'\''s pace)", 100, ">=", 0.99)
-        row("99th percentile frame period (ms)", p99, "10 ms (the frame)", 10, "<=", 1.05)
-        row("present on the game'\''s thread, median (ms)", pr, "10 ms (the frame)", 10, "<=", 0.015)
-      }' >>"$table"
-  fi
-  if [ -n "$minimized" ] && [ -s "$minimized" ]; then
-    read -r cpu wall <"$minimized"
+  for wait in spinning sleeping; do
+    stats=$dir/stats-$size-$wait.txt
+    minimized=""
+    [ "$first" = 1 ] && minimized=$dir/minimized.txt
+    options=""
+    [ "$wait" = sleeping ] && options=--save-power
+    if ! PLAY_OPTIONS=$options bash "$here/tests/support/with-xvfb.sh" --screen "$size" --wm \
+         bash "$here/bench/pacing/play.sh" "$kelmar" "$here/data" "$stats" "$seconds" $minimized >"$dir/play.log" 2>&1; then
+      echo "$size, $wait: the scripted game failed" >&2
+      cat "$dir/play.log" >&2
+      continue
+    fi
+    read -r fps p50 p99 over present <<<"$(figures "$stats")"
+    read -r cpu wall <"$stats.cpu"
     share=$(awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "%.1f", 100 * c / w }')
-    echo "           minimized for ${wall%.*} s: ${share}% of a core"
-    [ -n "$table" ] && awk -v s="$share" 'BEGIN {
-      printf "| minimized: the game'\''s CPU time (%% of a core) | %s | 100 (one core) | %.3f | < 0.050 | %s |\n", s, s / 100,
-             s < 5 ? "met" : "MISSED" }' >>"$table"
-  fi
-  first=0
+    printf "%-10s %-9s %8s %10s %10s %11s%% %12s %10s\n" "$size" "$wait" "$fps" "$p50" "$p99" "$over" "$present" "$share"
+    if [ -n "$table" ]; then
+      awk -v s="$size" -v w="$wait" -v fps="$fps" -v p99="$p99" -v pr="$present" -v cpu="$share" \
+        'function row(what, value, bound, peer, kind, goal,   r, ok) {
+          r = value / peer
+          ok = kind == "" || (kind == "<=" ? r <= goal : r >= goal)
+          printf "| pacing %s, %s wait: %s | %s | %s | %.3f | %s | %s |\n", s, w, what, value, bound, r,
+                 kind == "" ? "" : sprintf("%s %.3f", kind, goal), kind == "" ? "" : ok ? "met" : "MISSED"
+        }
+        BEGIN {
+          row("frames per second", fps, "100 (the game'\''s pace)", 100, ">=", 0.99)
+          row("99th percentile frame period (ms)", p99, "10 ms (the frame)", 10, "<=", 1.05)
+          row("present on the game'\''s thread, median (ms)", pr, "10 ms (the frame)", 10, "<=", 0.015)
+          # The spinning wait keeps a core busy by design; the sleeping one must give it back.
+          if (w == "sleeping") row("the process'\''s CPU time (% of a core)", cpu, "100 (one core)", 100, "<=", 0.15)
+          else row("the process'\''s CPU time (% of a core)", cpu, "100 (one core)", 100, "", 0)
+        }' >>"$table"
+    fi
+    if [ -n "$minimized" ] && [ -s "$minimized" ]; then
+      read -r cpu wall <"$minimized"
+      share=$(awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "%.1f", 100 * c / w }')
+      echo "           minimized for ${wall%.*} s: ${share}% of a core"
+      [ -n "$table" ] && awk -v s="$share" 'BEGIN {
+        printf "| minimized: the game'\''s CPU time (%% of a core) | %s | 100 (one core) | %.3f | < 0.050 | %s |\n", s, s / 100,
+               s < 5 ? "met" : "MISSED" }' >>"$table"
+    fi
+    first=0
+  done
 done

@@ -14,6 +14,10 @@ void HeadlessReleaseKeys();
 // The virtual clock (ms): every read of GetTickCount or timeGetTime advances it by 1 ms.
 DWORD HeadlessClock();
 void HeadlessSetClock(DWORD ms);
+// Sleeps asked of the device so far (DeviceSleepUntil, the save-power pacer's), and how many ms
+// past the tick before the asked one each sleep moves the clock (default 0: exactly there).
+int HeadlessSleepCount();
+void HeadlessSetSleepOverrun(DWORD ms);
 // Whether DeviceOpenDisplay succeeds (default true).
 void HeadlessSetDisplayAvailable(bool available);
 // For tests: called at the start of every PeekMessageA, before the queue is looked at (programs use the taps).

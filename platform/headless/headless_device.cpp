@@ -19,6 +19,8 @@ static bool Focused = true;
 static HICON WindowIcon = nullptr;
 static bool KeysDown[256];
 static DWORD Clock = 0;                 // ms
+static int SleepCount = 0;
+static DWORD SleepOverrun = 0; // ms a sleep goes past the tick before the one asked for
 static void (*PassHook)() = nullptr;
 static void (*PresentHook)(const DevicePicture&) = nullptr;
 static int PresentCount = 0;
@@ -107,6 +109,25 @@ bool DeviceHasFocus()
 DWORD DeviceTicks()
 {
     return Clock++;
+}
+
+// As a real sleep would, the clock comes to the tick before the one asked for (plus the overrun
+// a test asked for); a clock that is there already stays.
+void DeviceSleepUntil(DWORD tick)
+{
+    SleepCount++;
+    if ((int32_t)(tick - 1 - Clock) > 0)
+        Clock = tick - 1 + SleepOverrun;
+}
+
+int HeadlessSleepCount()
+{
+    return SleepCount;
+}
+
+void HeadlessSetSleepOverrun(DWORD ms)
+{
+    SleepOverrun = ms;
 }
 
 void DeviceMessageBox(const char* text, const char* caption)

@@ -10,7 +10,9 @@
 #include "sdl/sdl_options.h"
 #include "events.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 SdlDeviceState SdlState;
 static bool VideoOpen = false;
@@ -267,12 +269,52 @@ bool DeviceHasFocus()
 // Counted from SDL's performance counter. SDL's own tick counter truncates the part of a
 // second toward zero where it should round down, so once a second one of its milliseconds
 // lasts two, and the frame that waits across it lasts 11 ms.
+static const Uint64 TickFrequency = SDL_GetPerformanceFrequency();
+
+// Counts of the performance counter since the first look at the clock.
+static Uint64 CounterElapsed()
+{
+    static const Uint64 start = SDL_GetPerformanceCounter();
+    return SDL_GetPerformanceCounter() - start;
+}
+
+// Milliseconds in a count of the performance counter, rounded down.
+static Uint64 CounterToMs(Uint64 counts)
+{
+    return counts / TickFrequency * 1000 + counts % TickFrequency * 1000 / TickFrequency;
+}
+
 DWORD DeviceTicks()
 {
-    static const Uint64 frequency = SDL_GetPerformanceFrequency();
-    static const Uint64 start = SDL_GetPerformanceCounter();
-    Uint64 elapsed = SDL_GetPerformanceCounter() - start;
-    return (DWORD) (elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency);
+    return (DWORD)CounterToMs(CounterElapsed());
+}
+
+// Wakes a margin before the tick asked for: the last stretch, and whatever the sleep overran
+// by, is left to the caller's spin, which keeps the frame on time. The margin follows the
+// overruns seen (a decaying maximum, with room on top): about half a millisecond on a quiet
+// machine, up to two on a loaded one, where waking up takes longer.
+static const double MinSleepMarginUs = 400, MaxSleepMarginUs = 2000, MarginRoomUs = 300;
+static double SleepOverrunUs = 200;
+
+void DeviceSleepUntil(DWORD tick)
+{
+    Uint64 elapsed = CounterElapsed();
+    Uint64 ms = CounterToMs(elapsed);
+    int32_t ahead = (int32_t)(tick - (DWORD)ms);
+    if (ahead < 2)
+        return;
+    double margin = SleepOverrunUs + MarginRoomUs;
+    margin = margin < MinSleepMarginUs ? MinSleepMarginUs : margin > MaxSleepMarginUs ? MaxSleepMarginUs : margin;
+    Uint64 at = ms + (Uint64)ahead;
+    // The first count at which the ticks read the tick asked for, less the margin.
+    Uint64 due = at / 1000 * TickFrequency + (at % 1000 * TickFrequency + 999) / 1000
+        - (Uint64)(margin * (double)TickFrequency / 1e6);
+    if (due <= elapsed)
+        return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds((due - elapsed) * 1000000000 / TickFrequency));
+    Uint64 woke = CounterElapsed();
+    double overrun = woke > due ? (double)(woke - due) * 1e6 / (double)TickFrequency : 0;
+    SleepOverrunUs = overrun > SleepOverrunUs * 0.99 ? overrun : SleepOverrunUs * 0.99;
 }
 
 void DeviceMessageBox(const char* text, const char* caption)

@@ -288,6 +288,13 @@ DWORD DeviceTicks()
     return (DWORD)(uint64_t)emscripten_get_now();
 }
 
+// The page cannot sleep: it gives the browser its turns until the tick before.
+void DeviceSleepUntil(DWORD tick)
+{
+    while ((int32_t)(tick - DeviceTicks()) >= 2)
+        WebYield();
+}
+
 void DeviceMessageBox(const char* text, const char* caption)
 {
     WebShowMessage(text ? text : "", caption ? caption : "");

@@ -16,7 +16,7 @@ trap 'rm -f "$out" "$err"' EXIT
 [ "$status" = 0 ] || fail "kelmar --help: exit status $status"
 [ -s "$err" ] && fail "kelmar --help wrote to standard error: $(cat "$err")"
 head -n1 "$out" | grep -q '^Usage: kelmar ' || fail "kelmar --help does not start with its usage line"
-for word in --help --version --window --record --playback --trace Ctrl Shift Space F12 Esc Alt+Enter \
+for word in --help --version --window --record --playback --trace --save-power Ctrl Shift Space F12 Esc Alt+Enter \
             screen.bmp 'folder the game'; do
   grep -qF -- "$word" "$out" || fail "kelmar --help does not mention $word"
 done
@@ -29,7 +29,7 @@ for program in "$kelmar" "$replay"; do
   [ -s "$err" ] && fail "$name --version wrote to standard error"
 done
 
-for args in "--fullscreen" "-x" "demo.txt" "--record" "--window=1"; do
+for args in "--fullscreen" "-x" "demo.txt" "--record" "--window=1" "--save-power=1" "--save-power --save-power"; do
   "$kelmar" $args >"$out" 2>"$err"; status=$?
   [ "$status" = 2 ] || fail "kelmar $args: exit status $status, not 2"
   [ -s "$out" ] && fail "kelmar $args wrote to standard output"

@@ -3,7 +3,8 @@
 # xdotool (every steering key, each weapon, keys held over many frames, F12, a
 # minimize and restore, Esc) under --record and --trace; replays the demo with
 # kelmar-replay and plays it back with --playback while other keys are held,
-# and checks that both traces are the recording's, byte for byte.
+# and again with --save-power, and checks that the traces are the recording's,
+# byte for byte.
 # Runs in a temporary folder that links the repository's data/; on failure the
 # demo, the traces and the programs' output stay in ARTIFACTS.
 # Usage: demo_window.sh KELMAR REPLAY DATA ARTIFACTS VERSION
@@ -13,7 +14,7 @@ export SDL_AUDIODRIVER=dummy  # no sound device on these machines
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 
 game_scratch_folder
-fail() { fail_keeping "$*" demo.txt live.jsonl replay.jsonl playback.jsonl kelmar.log replay.log playback.log; }
+fail() { fail_keeping "$*" demo.txt live.jsonl replay.jsonl playback.jsonl saving.jsonl kelmar.log replay.log playback.log; }
 rm -rf "$artifacts"
 cd "$work" || exit 1
 ln -s "$data" data
@@ -70,6 +71,14 @@ expect_clean_exit "$pid" || fail "the playback did not end cleanly with the demo
 pid=""
 xdotool keyup Left shift
 cmp live.jsonl playback.jsonl || fail "the playback's trace is not the recording's"
+
+# Sleeping through the frame waits plays the same frames.
+"$kelmar" --save-power --playback demo.txt --trace saving.jsonl >playback.log 2>&1 &
+pid=$!
+wait_for_game_window "$pid" >/dev/null || fail "no window for the playback with --save-power"
+expect_clean_exit "$pid" || fail "the playback with --save-power did not end cleanly"
+pid=""
+cmp live.jsonl saving.jsonl || fail "the playback's trace with --save-power is not the recording's"
 
 # A demo played with a joystick: there is none here, so the game plays it back on a stand-in,
 # and kelmar-replay attaches its own as the first line asks.

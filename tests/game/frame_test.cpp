@@ -9,7 +9,10 @@
 #include "gfx/draw.h"
 #include "headless/headless.h"
 #include "input/input.h"
+#include "pacer.h"
 #include "win32.h"
+
+#include <vector>
 
 TEST(UpdateFps, SamplesEveryTenthCall)
 {
@@ -53,6 +56,39 @@ TEST_F(GameTest, FrameLastsTenMsAndClearsPerFrameInput)
     EXPECT_EQ(InputState.CharCode, 0u);
     EXPECT_EQ(InputState.CharArrived, 1);
     EXPECT_EQ(Tick, 1);
+}
+
+// With --save-power the wait sleeps on the device, yet every frame starts and ends on the ticks
+// it does spinning, and the frame-rate label reads the same.
+TEST_F(GameTest, SavingPowerFramesReadTheTicksOfSpinningOnes)
+{
+    struct Frame {
+        DWORD Before, After;
+        int32_t Fps;
+        bool operator==(const Frame& o) const { return Before == o.Before && After == o.After && Fps == o.Fps; }
+    };
+    auto run = [](bool savePower) {
+        SetSavePower(savePower);
+        FpsFrameCount = FpsValue = 0;
+        FpsPrevTime = FpsLastTime = 0;
+        HeadlessSetClock(5000);
+        std::vector<Frame> frames;
+        for (int i = 0; i < 30; i++) {
+            DWORD before = HeadlessClock();
+            GameFrame();
+            frames.push_back({before, HeadlessClock(), FpsValue});
+        }
+        SetSavePower(false);
+        return frames;
+    };
+    std::vector<Frame> spinning = run(false);
+    int sleeps = HeadlessSleepCount();
+    std::vector<Frame> saving = run(true);
+    EXPECT_GE(HeadlessSleepCount() - sleeps, 25);
+    EXPECT_TRUE(saving == spinning);
+    for (size_t i = 0; i < saving.size(); i++)
+        EXPECT_EQ(saving[i].After - saving[i].Before, 11u) << "frame " << i; // 11 clock reads a frame
+    EXPECT_EQ(saving.back().Fps, 90);
 }
 
 TEST_F(GameTest, HudLabels)
