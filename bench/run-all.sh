@@ -16,6 +16,7 @@ mkdir -p "$logs"
 rows=$logs/rows.txt
 : >"$rows"
 cd "$here"   # the graphics and game benchmarks read the real sheets in data/
+start_load=$(cut -d' ' -f1-3 /proc/loadavg)
 
 run() {
   local name=$1
@@ -28,13 +29,14 @@ run gfx "$build/bench/gfx/gfx_bench"
 run game "$build/bench/game/game_bench"
 run sound "$build/bench/sound/sound_bench"
 run replay "$build/bench/replay/replay_bench"
+run replay-base bash "$here/bench/replay/compare.sh" "$build"
 run present bash "$here/bench/present/run.sh" "$build"
 run web bash "$here/bench/web/run.sh"
 echo "running pacing ..." >&2
 PACING_TABLE=$rows bash "$here/bench/pacing/run.sh" "$build" >"$logs/pacing.txt" 2>&1 || echo "pacing failed: see $logs/pacing.txt" >&2
 
 echo
-echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end ($start_load at the start), $(nproc) cores"
 echo "| figure | value | peer or bound | ratio | goal | met |"
 echo "|---|---|---|---|---|---|"
 cat "$rows"

@@ -1,8 +1,9 @@
 // Frames per second of kelmar-replay on a 7000-frame run, as a player runs it
 // (a separate process from a folder holding data/), with and without the trace.
-// Prints the rate against the game's own pace of 100 frames per second, and the
-// trace's cost against the same run without it, both measured in this run
-// (medians over the 5 runs of each).
+// Prints the rate against the game's own pace of 100 frames per second, the
+// trace's cost against the same run without it, and a frame's time against the
+// memcpy-bound floor of the copies a frame once made (the picture's 1.5 MB to
+// the primary), all measured in this run (medians over the 5 runs of each).
 #include "bench/support/bench_figures.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -88,11 +90,36 @@ void ReplayRun(benchmark::State& state, bool trace)
     (trace ? SecondsWithTrace : SecondsWithout) = runs[runs.size() / 2];
 }
 
+// One copy of the 1024 x 768 x 16 picture, as memcpy makes it between two aligned buffers.
+const size_t PictureBytes = 1024 * 768 * 2;
+double PictureCopyNs = 0;
+
+void BM_PictureCopy(benchmark::State& state)
+{
+    std::vector<uint8_t> from(PictureBytes + 64, 1), to(PictureBytes + 64, 0);
+    uint8_t* a = from.data() + (64 - (uintptr_t)from.data() % 64) % 64;
+    uint8_t* b = to.data() + (64 - (uintptr_t)to.data() % 64) % 64;
+    std::vector<double> runs;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; i++) {
+            memcpy(b, a, PictureBytes);
+            benchmark::ClobberMemory();
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds / 100);
+        runs.push_back(seconds / 100);
+    }
+    std::sort(runs.begin(), runs.end());
+    PictureCopyNs = runs[runs.size() / 2] * 1e9;
+}
+
 void BM_Replay7000NoTrace(benchmark::State& state) { ReplayRun(state, false); }
 void BM_Replay7000WithTrace(benchmark::State& state) { ReplayRun(state, true); }
 
 BENCHMARK(BM_Replay7000NoTrace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Replay7000WithTrace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PictureCopy)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(21);
 
 } // namespace
 
@@ -111,6 +138,10 @@ int main(int argc, char** argv)
         PrintFigure("replay of 7000 frames without the trace, frames a second", Frames / SecondsWithout, text, 100, pace);
         PrintFigure("replay: the run with the trace against the run without", SecondsWithTrace * 1e9,
                     TimeText(SecondsWithTrace * 1e9), SecondsWithout * 1e9, "without " + TimeText(SecondsWithout * 1e9));
+        // The frame's clear, sprites and text against one picture copy: what the present's copy used to add.
+        double frameNs = SecondsWithout * 1e9 / Frames;
+        PrintFigure("replay: a frame without the trace against a memcpy of its 1.5 MB picture", frameNs, TimeText(frameNs),
+                    PictureCopyNs, "memcpy " + TimeText(PictureCopyNs));
     }
     printf("%d goal(s) missed\n", FiguresMissed);
     if (!Folder.empty() && system(("rm -rf '" + Folder + "'").c_str()) != 0)

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# kelmar-replay of this build against another build's, in one run: a 20,000-frame
+# random input script (the same every time), each tool run 5 times in turn, the
+# median frames a second of each and their ratio; the traces of the whole run and
+# the pictures of every 50th frame of its first 3,000 must be the same bytes.
+# The other build is BASE (a build folder holding kelmar-replay) or a commit,
+# built once into BUILD/replay-base/ (default: the commit before the replay was
+# made faster).
+# Usage: bench/replay/compare.sh [BUILD] [BASE]   (default build-rel, 712ac06)
+set -u
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$here/build-rel}" && pwd)
+base=${2:-712ac06}
+frames=20000
+if [ -x "$base/kelmar-replay" ]; then
+  base_tool=$(cd "$base" && pwd)/kelmar-replay
+else
+  commit=$(git -C "$here" rev-parse --verify --quiet "$base^{commit}") || { echo "no build or commit $base" >&2; exit 1; }
+  out=$build/replay-base
+  if [ "$(cat "$out/commit" 2>/dev/null)" != "$commit" ] || [ ! -x "$out/build/kelmar-replay" ]; then
+    rm -rf "$out"
+    mkdir -p "$out/src"
+    git -C "$here" archive "$commit" | tar -x -C "$out/src"
+    cmake -S "$out/src" -B "$out/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=OFF -DKELMAR_BENCH=OFF >/dev/null &&
+      cmake --build "$out/build" -j8 --target kelmar-replay >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; exit 1; }
+    echo "$commit" >"$out/commit"
+  fi
+  base_tool=$out/build/kelmar-replay
+fi
+tool=$build/kelmar-replay
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+ln -s "$here/data" "$dir/data"
+cd "$dir"
+# Held keys change every 1 to 60 frames, each of the seven held a third of the time.
+awk -v frames=$frames 'BEGIN {
+  srand(7); split("LEFT RIGHT UP DOWN CTRL SHIFT SPACE", keys, " ")
+  for (f = 1; f < frames; f += 1 + int(rand() * 60)) {
+    line = f
+    for (i = 1; i <= 7; i++) if (rand() < 0.35) line = line " " keys[i]
+    print line
+  }
+}' >script.txt
+
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+: >new.txt
+: >old.txt
+for _ in 1 2 3 4 5; do
+  seconds "$base_tool" --frames $frames --input script.txt >>old.txt
+  seconds "$tool" --frames $frames --input script.txt >>new.txt
+done
+old=$(median <old.txt) new=$(median <new.txt)
+
+"$base_tool" --frames $frames --input script.txt --trace old.jsonl >/dev/null 2>&1
+"$tool" --frames $frames --input script.txt --trace new.jsonl >/dev/null 2>&1
+same_trace=no
+cmp -s old.jsonl new.jsonl && same_trace=yes
+mkdir old-shots new-shots
+"$base_tool" --frames 3000 --input script.txt --shots old-shots --every 50 >/dev/null 2>&1
+"$tool" --frames 3000 --input script.txt --shots new-shots --every 50 >/dev/null 2>&1
+same_shots=no
+[ "$(ls new-shots | wc -l)" = 60 ] && diff -r -q old-shots new-shots >/dev/null && same_shots=yes
+
+echo "kelmar-replay, $frames random frames: this build $new s, the base ($base_tool) $old s"
+echo "| figure | value | peer or bound | ratio | goal | met |"
+echo "|---|---|---|---|---|---|"
+awk -v n="$new" -v o="$old" -v f=$frames 'BEGIN {
+  r = o / n
+  printf "| replay of %d random frames, frames a second against the base build | %.0f frames/s | %.0f frames/s (base) | %.3f | >= 1.250 | %s |\n",
+         f, f / n, f / o, r, (r >= 1.25 ? "met" : "MISSED")
+}'
+printf "| replay: trace of the %d frames and pictures of every 50th of 3000, same bytes as the base | %s | %s | %d | = 1 | %s |\n" \
+  $frames "$same_trace, $same_shots" "yes, yes" "$([ $same_trace$same_shots = yesyes ] && echo 1 || echo 0)" \
+  "$([ $same_trace$same_shots = yesyes ] && echo met || echo MISSED)"
