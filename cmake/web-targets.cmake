@@ -21,9 +21,10 @@ set(KELMAR_FONT_DIR /usr/share/fonts/truetype/liberation2)
 add_executable(kelmar_page platform/web/web_main.cpp)
 target_include_directories(kelmar_page PRIVATE platform/web)
 target_link_libraries(kelmar_page PRIVATE kelmar_cli kelmar_core kelmar_device_web)
-# ASYNCIFY instruments only the direct calls that lead to the pump's yield (main,
-# WinMain, PeekMessageA, DevicePumpEvents) and to the fetch of a demo (main): the
-# yield is never reached through a function pointer, such as the window procedure. A list of names would depend on
+# ASYNCIFY instruments only the direct calls that lead to the yields (main, WinMain,
+# PeekMessageA, DevicePumpEvents; GameFrame, GetTickCount and the pacer down to
+# DeviceSleepUntil) and to the fetch of a demo (main): the yield is never reached
+# through a function pointer, such as the window procedure. A list of names would depend on
 # what the optimizer inlines first; this needs none, and is as small (the wasm
 # about 0.72 of its size with everything instrumented).
 target_link_options(kelmar_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1

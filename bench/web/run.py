@@ -47,8 +47,8 @@ def main():
     pace = '%d frames/s (the game\'s pace)' % GAME_RATE
     row('bare loop, yield through setTimeout(0)', timeout, GAME_RATE, pace)
     row('bare loop, yield through a message', message, GAME_RATE, pace)
-    # The game's frame-rate label then shows more than 90.
-    row('the page in headless Chromium', page, GAME_RATE, pace, 0.9)
+    # The game's frame-rate label then shows 99 or more.
+    row('the page in headless Chromium', page, GAME_RATE, pace, 0.99)
     row('the page against the bare loop', page, message, '%.1f frames/s (bare loop, message)' % message)
     return 0
 

@@ -11,12 +11,17 @@
 
 #include <emscripten.h>
 
+#include <cstring>
 #include <vector>
 
 static bool DisplayOpen = false;
 static int DisplayWidth = 0;
 static int DisplayHeight = 0;
 static std::vector<uint32_t> Picture;   // the canvas's pixels, RGBA bytes
+static std::vector<uint8_t> Shown;      // the picture presented last, rows packed, in its own format
+static DevicePixelFormat ShownFormat = DevicePixelsRgb565;
+static bool ShownPending = false;       // presented since the canvas was last painted
+static bool YieldedInWait = false;      // the browser had its turn in a frame wait since the last pump
 static uint32_t Rgb565ToRgba[65536];
 static uint32_t PaletteToRgba[256];
 static bool InputStarted = false;
@@ -102,22 +107,29 @@ EM_JS(void, WebSetCanvasSize, (int width, int height), {
 });
 
 // The picture lies in the program's memory: the image wraps it without a copy,
-// and is made again only when that memory has grown (and so moved). It goes on
-// the canvas once an animation frame: the screen shows no more than that, and
-// each put costs the page's renderer a new canvas.
+// and is made again only when that memory has grown (and so moved). It is
+// converted and put on the canvas once an animation frame, not once a present:
+// the screen shows no more than that, the conversion is the dearest part of a
+// present here, and each put costs the page's renderer a new canvas.
 EM_JS(void, WebPutPicture, (const uint32_t* rgba, int width, int height), {
     var view = Module.kelmarCanvas;
     if (!view.image || view.image.data.buffer !== HEAPU8.buffer || view.pointer !== rgba) {
         view.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
         view.pointer = rgba;
     }
-    Module.kelmarPresents = (Module.kelmarPresents || 0) + 1;
     if (view.pending) return;
     view.pending = true;
     requestAnimationFrame(function() {
         view.pending = false;
-        if (view.image.data.buffer === HEAPU8.buffer) view.context.putImageData(view.image, 0, 0);
+        if (!Module._WebPaintPicture()) return;
+        if (view.image.data.buffer !== HEAPU8.buffer)
+            view.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, view.pointer, width * height * 4), width, height);
+        view.context.putImageData(view.image, 0, 0);
     });
+});
+
+EM_JS(void, WebCountPresent, (), {
+    Module.kelmarPresents = (Module.kelmarPresents || 0) + 1;
 });
 
 EM_JS(void, WebCanvasStyle, (int visible, int cursor), {
@@ -182,6 +194,9 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
         Rgb565ToRgba[v] = 0xFF000000u | b << 16 | g << 8 | r;
     }
     WebSetCanvasSize(width, height);
+    Shown.assign((size_t)width * height * (bpp / 8), 0);
+    ShownFormat = (DevicePixelFormat)(bpp / 8);
+    ShownPending = false;
     WebPutPicture(Picture.data(), width, height);
     WebCanvasStyle(WindowVisible, CursorVisible);
     if (!InputStarted) {
@@ -197,26 +212,20 @@ void DeviceCloseDisplay()
     DisplayWidth = DisplayHeight = 0;
     Picture.clear();
     Picture.shrink_to_fit();
+    Shown.clear();
+    Shown.shrink_to_fit();
+    ShownPending = false;
 }
 
-void DevicePresent(const DevicePicture& picture)
+// The picture shown last, converted into the canvas's pixels.
+static void ConvertShown()
 {
-    if (!DisplayOpen || Picture.empty() || !picture.Pixels)
-        return;
-    if (picture.Width != DisplayWidth || picture.Height != DisplayHeight)
-        return;
-    if (picture.Format == DevicePixelsIndexed8) {
-        for (int i = 0; i < 256; i++) {
-            const PALETTEENTRY* e = picture.Palette ? &picture.Palette[i] : nullptr;
-            PaletteToRgba[i] = e ? 0xFF000000u | (uint32_t)e->peBlue << 16 | (uint32_t)e->peGreen << 8 | e->peRed
-                                 : 0xFF000000u;
-        }
-    }
-    // A lookup a pixel: in WebAssembly this took half the time of an 8-wide vector conversion.
     uint32_t* out = Picture.data();
+    size_t rowBytes = (size_t)DisplayWidth * ShownFormat;
     for (int y = 0; y < DisplayHeight; y++, out += DisplayWidth) {
-        const uint8_t* row = picture.Pixels + (size_t)y * picture.Pitch;
-        switch (picture.Format) {
+        const uint8_t* row = Shown.data() + (size_t)y * rowBytes;
+        switch (ShownFormat) {
+        // A lookup a pixel: in WebAssembly this took half the time of an 8-wide vector conversion.
         case DevicePixelsRgb565: {
             const uint16_t* in = (const uint16_t*)row;
             for (int x = 0; x < DisplayWidth; x++)
@@ -237,6 +246,41 @@ void DevicePresent(const DevicePicture& picture)
         }
         }
     }
+}
+
+// Called by the page's animation frame: converts the picture presented since the last one;
+// false when there is none (the canvas keeps what it shows).
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPaintPicture()
+{
+    if (!ShownPending || !DisplayOpen || Picture.empty())
+        return 0;
+    ShownPending = false;
+    ConvertShown();
+    return 1;
+}
+
+// Only a copy of the rows is taken here, in the game's frame; the conversion waits for the
+// browser's next animation frame.
+void DevicePresent(const DevicePicture& picture)
+{
+    if (!DisplayOpen || Picture.empty() || !picture.Pixels)
+        return;
+    if (picture.Width != DisplayWidth || picture.Height != DisplayHeight)
+        return;
+    if (picture.Format == DevicePixelsIndexed8) {
+        for (int i = 0; i < 256; i++) {
+            const PALETTEENTRY* e = picture.Palette ? &picture.Palette[i] : nullptr;
+            PaletteToRgba[i] = e ? 0xFF000000u | (uint32_t)e->peBlue << 16 | (uint32_t)e->peGreen << 8 | e->peRed
+                                 : 0xFF000000u;
+        }
+    }
+    ShownFormat = picture.Format;
+    size_t rowBytes = (size_t)DisplayWidth * picture.Format;
+    Shown.resize(rowBytes * DisplayHeight);
+    for (int y = 0; y < DisplayHeight; y++)
+        memcpy(Shown.data() + (size_t)y * rowBytes, picture.Pixels + (size_t)y * picture.Pitch, rowBytes);
+    ShownPending = true;
+    WebCountPresent();
     WebPutPicture(Picture.data(), DisplayWidth, DisplayHeight);
 }
 
@@ -266,9 +310,13 @@ void DeviceShowCursor(bool visible)
         WebCanvasStyle(WindowVisible, CursorVisible);
 }
 
+// A frame that gave the browser its turns in its wait does not yield again here: the round
+// trip would come after the wait, and so lengthen the frame.
 void DevicePumpEvents()
 {
-    WebYield();
+    if (!YieldedInWait)
+        WebYield();
+    YieldedInWait = false;
     WebAudioRunSilent();
     WebPostInput();
 }
@@ -288,11 +336,15 @@ DWORD DeviceTicks()
     return (DWORD)(uint64_t)emscripten_get_now();
 }
 
-// The page cannot sleep: it gives the browser its turns until the tick before.
+// The page cannot sleep: it gives the browser its turns (painting, input, sound) while more
+// than two milliseconds are left, as one turn can take one when it paints the canvas.
 void DeviceSleepUntil(DWORD tick)
 {
-    while ((int32_t)(tick - DeviceTicks()) >= 2)
+    while ((int32_t)(tick - DeviceTicks()) >= 3) {
         WebYield();
+        WebAudioRunSilent();
+        YieldedInWait = true;
+    }
 }
 
 void DeviceMessageBox(const char* text, const char* caption)

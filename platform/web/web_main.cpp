@@ -6,6 +6,7 @@
 #include "demo.h"
 #include "input_script.h"
 #include "options.h"
+#include "pacer.h"
 #include "web_options.h"
 
 #include "win32.h"
@@ -301,6 +302,8 @@ int main()
         return 2;
     }
     char commandLine[] = "";
+    // The frame waits give the browser its turns instead of holding its thread.
+    SetSavePower(true);
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
     if (!FinishDemo(&error)) {
         WebShowFailure(("kelmar: " + error).c_str());
