@@ -140,8 +140,8 @@ int main(int argc, char** argv)
                     TimeText(SecondsWithTrace * 1e9), SecondsWithout * 1e9, "without " + TimeText(SecondsWithout * 1e9));
         // The frame's clear, sprites and text against one picture copy: what the present's copy used to add.
         double frameNs = SecondsWithout * 1e9 / Frames;
-        PrintFigure("replay: a frame without the trace against a memcpy of its 1.5 MB picture", frameNs, TimeText(frameNs),
-                    PictureCopyNs, "memcpy " + TimeText(PictureCopyNs));
+        PrintFigure("replay: a frame without the trace against a memcpy of its 1.5 MB picture", frameNs,
+                    TimeText(frameNs), PictureCopyNs, "memcpy " + TimeText(PictureCopyNs));
     }
     printf("%d goal(s) missed\n", FiguresMissed);
     if (!Folder.empty() && system(("rm -rf '" + Folder + "'").c_str()) != 0)
