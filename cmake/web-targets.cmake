@@ -10,10 +10,6 @@ target_include_directories(victory_text PRIVATE tests/support)
 target_link_libraries(victory_text PRIVATE kelmar_core kelmar_device_headless)
 target_link_options(victory_text PRIVATE ${KELMAR_NODE_LINK})
 
-add_library(kelmar_device_web OBJECT platform/web/web_device.cpp platform/web/web_input.cpp
-  platform/web/web_audio.cpp platform/web/web_joystick.cpp)
-target_include_directories(kelmar_device_web PUBLIC ${CMAKE_SOURCE_DIR}/platform)
-
 # The page: index.html with kelmar.js, kelmar.wasm and kelmar.data (the sheets and
 # the fonts, packed by Emscripten's file packager at the paths the program opens).
 set(KELMAR_PAGE_DIR ${CMAKE_BINARY_DIR}/page)

@@ -12,7 +12,8 @@ if [ -n "$found" ]; then
   echo "$found"
   status=1
 fi
-devices=$(find platform -mindepth 1 -maxdepth 1 -type d | sort)
+# The devices (kelmar_add_device in CMakeLists.txt).
+devices="platform/sdl platform/web platform/headless platform/null"
 messages='\b(WM_[A-Z]+|MK_[A-Z]+|PostMessageA|SendMessageA|MAKELONG|DeviceWindow|WindowDesktop[A-Za-z]*|WindowMessagesQueued)\b|#include "window.h"'
 # shellcheck disable=SC2086
 found=$(grep -rnE "$messages" --include=*.cpp --include=*.h $devices || true)
