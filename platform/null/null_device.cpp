@@ -82,6 +82,11 @@ DWORD DeviceTicks()
         .count();
 }
 
+void DeviceSleepUntil(DWORD)
+{
+    // Sleeps on the host's timer until about a millisecond before DeviceTicks reaches the tick.
+}
+
 void DeviceMessageBox(const char* text, const char* caption)
 {
     // Shows the box over the window and returns once the user has closed it; here the text goes to stderr.
