@@ -22,7 +22,8 @@ host=()   # runs a command with dpkg's variables of the machine built for
 if [ -n "$arch" ]; then
   "$here/tools/cross-setup.sh"
   cross=("-DCMAKE_TOOLCHAIN_FILE=$here/cmake/aarch64-linux-gnu.cmake")
-  host=(dpkg-architecture -a "$arch" -c)
+  # CC names the cross compiler, or dpkg-architecture warns that the native one does not fit.
+  host=(env CC=aarch64-linux-gnu-gcc dpkg-architecture -a "$arch" -c)
 fi
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 flags="$("${host[@]}" dpkg-buildflags --get CPPFLAGS) $("${host[@]}" dpkg-buildflags --get CXXFLAGS)"
