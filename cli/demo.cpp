@@ -1,5 +1,6 @@
 #include "demo.h"
 
+#include "line_output.h"
 #include "options.h"
 #include "state_trace.h"
 
@@ -8,6 +9,7 @@
 #include "win32.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -21,8 +23,7 @@ static int32_t FramesDone = 0;
 static int32_t FrameLimit = 0; // 0: none
 static void (*FrameHook)(int32_t frame) = nullptr;
 
-static FILE* RecordFile = nullptr;
-static std::string RecordPath;
+static LineOutput RecordFile = {-1, false, false, false, 0, {}, {}};
 // What the game read so far (a key it did not read in a pass keeps its last value), the script
 // keys read in this pass, and the last line written.
 static ScriptStep Read = {};
@@ -40,8 +41,7 @@ static size_t DemoNext = 0;
 static ScriptStep DemoHeld = {};        // what the demo holds in this pass
 static bool DemoOver = false;           // past the demo's last line: the player's own input
 
-static FILE* TraceFile = nullptr;
-static std::string TracePath;
+static LineOutput TraceFile = {-1, false, false, false, 0, {}, {}};
 static std::string TraceLine;
 
 static std::string Failure;             // the first output that could not be written
@@ -54,10 +54,10 @@ void SetRunnerProgram(const char* name)
 
 void RunFailed(const std::string& message)
 {
-    if (Failure.empty()) {
+    // Each output fails once, and says so at once.
+    if (Failure.empty())
         Failure = message;
-        fprintf(stderr, "%s: %s\n", Program, message.c_str());
-    }
+    fprintf(stderr, "%s: %s\n", Program, message.c_str());
     if (FailureStops)
         QuitRequested = 1;
 }
@@ -72,18 +72,19 @@ bool RunHasFailed()
     return !Failure.empty();
 }
 
-static void Fail(const std::string& what)
+// An output that could not be written: it ends at its last whole line; the others go on.
+static void Fail(const char* what, const LineOutput& out, const std::string& reason)
 {
-    RunFailed("cannot write " + what + ": " + strerror(errno));
+    RunFailed("cannot write " + std::string(what) + " to " + (out.Path == "-" ? "standard output" : out.Path) + ": "
+              + reason + (FailureStops ? "" : "; it stops at its last whole line, the game plays on"));
 }
 
 static void WriteDemoText(const char* text)
 {
-    if (!RecordFile || !Failure.empty())
-        return;
-    // Flushed line by line, so that a crash or a kill keeps every frame written so far.
-    if (fputs(text, RecordFile) < 0 || fflush(RecordFile) != 0)
-        Fail("the demo to " + RecordPath);
+    std::string reason;
+    // Written line by line, so that a crash or a kill keeps every frame written so far.
+    if (RecordFile.Fd >= 0 && !WriteLines(&RecordFile, text, strlen(text), &reason) && !reason.empty())
+        Fail("the demo", RecordFile, reason);
 }
 
 static void WriteHeader()
@@ -112,23 +113,34 @@ static void WriteLine(const ScriptStep& step)
 static void EndFrame()
 {
     Read.Frame = FramesDone;
-    if (RecordFile && (!LineWritten || !SameInput(Read, Written)))
+    if (RecordFile.Fd >= 0 && (!LineWritten || !SameInput(Read, Written)))
         WriteLine(Read);
+}
+
+// A game that ended without Esc: the last line says how long the demo is.
+static bool NeedsLastLine(ScriptStep* last)
+{
+    *last = Written;
+    last->Frame = FramesDone;
+    return RecordFile.Fd >= 0 && LineWritten && FramesDone > Written.Frame;
 }
 
 static void WriteTrace(int32_t frame)
 {
-    if (!TraceFile || !Failure.empty())
+    if (TraceFile.Fd < 0 || TraceFile.Failed)
         return;
-    if (!WriteTraceLine(TraceFile, &TraceLine, frame))
-        Fail("the trace to " + TracePath);
+    TraceLine.clear();
+    AppendTraceLine(&TraceLine, frame);
+    std::string reason;
+    if (!WriteLines(&TraceFile, TraceLine.data(), TraceLine.size(), &reason))
+        Fail("the trace", TraceFile, reason);
 }
 
 static void OnPass()
 {
     if (!LoopStarted) {
         LoopStarted = true;
-        if (RecordFile)
+        if (RecordFile.Fd >= 0)
             WriteHeader();
         WriteTrace(0);
         if (Playing && DemoJoystick && !JoystickPresent)
@@ -183,7 +195,7 @@ static bool OnKey(int virtualKey, bool down)
         bool held = (DemoHeld.Keys & bit) != 0;
         down = virtualKey == VK_ESCAPE || virtualKey == VK_F12 ? held || down : held;
     }
-    if (RecordFile) {
+    if (RecordFile.Fd >= 0) {
         // A key reads the same all through a pass, so the demo holds exactly what the game saw.
         if (ReadInPass & bit)
             return (Read.Keys & bit) != 0;
@@ -209,12 +221,11 @@ static void OnJoystick(JoystickReading* reading)
 
 bool StartRecording(const std::string& path, std::string* error)
 {
-    RecordFile = fopen(path.c_str(), "wb");
-    if (!RecordFile) {
-        *error = "cannot create the demo " + path + ": " + strerror(errno);
+    std::string reason;
+    if (!OpenLineOutput(&RecordFile, path, true, &reason)) {
+        *error = "cannot create the demo " + path + ": " + reason;
         return false;
     }
-    RecordPath = path;
     return true;
 }
 
@@ -226,6 +237,10 @@ static bool BeginPlayback(bool read, const ScriptError& scriptError, const std::
                                       : scriptError.Message;
         return false;
     }
+    if (DemoFirstLine.CutLine > 0)
+        fprintf(stderr, "%s: note: %s:%d is cut short (no newline at its end), so the demo plays up to line %d%s\n",
+                Program, path.c_str(), DemoFirstLine.CutLine, DemoFirstLine.CutLine - 1,
+                Demo.empty() ? "" : (", frame " + std::to_string(Demo.back().Frame)).c_str());
     DemoJoystick = DemoJoystick || DemoFirstLine.Joystick;
     Playing = true;
     return true;
@@ -270,16 +285,13 @@ void PlayWithJoystick()
     DemoJoystick = true;
 }
 
-bool StartTrace(const std::string& path, std::string* error)
+bool StartTrace(const std::string& path, bool live, std::string* error)
 {
-    TraceFile = path == "-" ? stdout : fopen(path.c_str(), "wb");
-    if (!TraceFile) {
-        *error = "cannot create the trace file " + path + ": " + strerror(errno);
+    std::string reason;
+    if (!OpenLineOutput(&TraceFile, path, live, &reason)) {
+        *error = "cannot create the trace file " + path + ": " + reason;
         return false;
     }
-    static char buffer[1 << 20];
-    setvbuf(TraceFile, buffer, _IOFBF, sizeof buffer);
-    TracePath = path;
     return true;
 }
 
@@ -305,7 +317,7 @@ const ScriptStep& PlaybackHeld()
 
 void AttachDemoTaps()
 {
-    if (!RecordFile && !Playing && !TraceFile && !FrameLimit && !FrameHook)
+    if (RecordFile.Fd < 0 && !Playing && TraceFile.Fd < 0 && !FrameLimit && !FrameHook)
         return;
     ProgramTaps taps = {};
     taps.Pass = OnPass;
@@ -317,38 +329,56 @@ void AttachDemoTaps()
     SetProgramTaps(&taps);
 }
 
-static bool CloseFile(FILE** file, const std::string& what)
+static void CloseOutput(LineOutput* out, const char* what)
 {
-    if (!*file)
-        return true;
-    bool ok = fflush(*file) == 0 && !ferror(*file);
-    if (!ok)
-        Fail(what);
-    if (*file != stdout)
-        ok = fclose(*file) == 0 && ok;
-    if (!ok)
-        Fail(what);
-    *file = nullptr;
-    return ok;
+    std::string reason;
+    if (!CloseLineOutput(out, &reason))
+        Fail(what, *out, reason);
 }
 
 bool FinishDemo(std::string* error)
 {
     SetProgramTaps(nullptr);
-    if (RecordFile) {
+    if (RecordFile.Fd >= 0) {
         WriteHeader();
         if (FrameInPass)
             EndFrame();
-        // A game that ended without Esc: the last line says how long the demo is.
-        if (LineWritten && FramesDone > Written.Frame) {
-            ScriptStep last = Written;
-            last.Frame = FramesDone;
+        ScriptStep last;
+        if (NeedsLastLine(&last))
             WriteLine(last);
-        }
     }
-    CloseFile(&RecordFile, "the demo to " + RecordPath);
-    CloseFile(&TraceFile, "the trace to " + TracePath);
+    CloseOutput(&RecordFile, "the demo");
+    CloseOutput(&TraceFile, "the trace");
     if (!Failure.empty())
         *error = Failure;
     return Failure.empty();
+}
+
+void FinishOutputsNow()
+{
+    static volatile sig_atomic_t finishing = 0;
+    if (finishing)
+        return;
+    finishing = 1;
+    SetProgramTaps(nullptr);
+    char text[ScriptLineMax];
+    // The frame now ending, then the line that gives the demo its length (as FinishDemo writes them).
+    if (RecordFile.Fd >= 0 && FrameInPass) {
+        FrameInPass = false;
+        Read.Frame = FramesDone;
+        if (!LineWritten || !SameInput(Read, Written)) {
+            FormatScriptLine(Read, text);
+            if (WriteLineNow(&RecordFile, text, strlen(text))) {
+                Written = Read;
+                LineWritten = true;
+            }
+        }
+    }
+    ScriptStep last;
+    if (NeedsLastLine(&last)) {
+        FormatScriptLine(last, text);
+        if (WriteLineNow(&RecordFile, text, strlen(text)))
+            Written = last;
+    }
+    FlushLineOutputNow(&TraceFile);
 }

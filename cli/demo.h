@@ -28,8 +28,9 @@ bool PlaybackNeedsJoystick();
 void HoldLastLine();
 // Plays with a joystick attached even when the demo's first line does not ask for one.
 void PlayWithJoystick();
-// Opens the file for the state trace ("-": standard output); false with the reason.
-bool StartTrace(const std::string& path, std::string* error);
+// Opens the file for the state trace ("-": standard output); false with the reason. Live: each
+// frame's line reaches the file by the end of the frame (else it goes in blocks, for speed).
+bool StartTrace(const std::string& path, bool live, std::string* error);
 // Ends the game (through its own quit path) once this many frames ran; 0: no limit.
 void SetFrameLimit(int32_t frames);
 // Called after each frame's trace line with the frame's number.
@@ -48,3 +49,7 @@ void AttachDemoTaps();
 // After WinMain: removes the taps, ends the demo with the last frame that ran and closes the
 // files; false with the reason when one of them could not be written.
 bool FinishDemo(std::string* error);
+// For a program going down without returning from the game (the display connection lost, a
+// signal): ends the demo with the frame that ran and hands every line of the trace to the system.
+// Only write(2), no allocation and no stdio; runs once, and FinishDemo adds nothing after it.
+void FinishOutputsNow();

@@ -2,6 +2,9 @@
 
 #include "win32.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -281,6 +284,17 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, S
 bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error, DemoHeader* header)
 {
     error->Line = 0;
+    // Only a regular file: a FIFO would wait for a writer for ever, a device never ends.
+    struct stat info;
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+        const char* kind = S_ISDIR(info.st_mode)             ? "a folder"
+            : S_ISFIFO(info.st_mode)                         ? "a FIFO"
+            : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                                                             : "no regular file";
+        error->Message =
+            std::string("cannot read the input script ") + path + ": it is " + kind + ", not a regular file";
+        return false;
+    }
     FILE* file = fopen(path, "rb");
     if (!file) {
         error->Message = std::string("cannot read the input script ") + path + ": " + strerror(errno);
@@ -310,8 +324,16 @@ bool ReadInputScriptText(const std::string& name, const std::string& text, std::
             "the input script " + name + " is larger than " + std::to_string(MaxScriptBytes >> 20) + " MiB";
         return false;
     }
+    DemoHeader demo;
+    ReadDemoHeader(text, &demo);
+    // The recorder ends every line with a newline: a demo without one at its end was cut short
+    // (a full disk, a kill in the middle of a line), and plays up to its last whole line.
+    if (!demo.Program.empty() && !text.empty() && text.back() != '\n') {
+        demo.CutLine = 1 + (int32_t)std::count(text.begin(), text.end(), '\n');
+        text.erase(text.rfind('\n') + 1);
+    }
     if (header)
-        ReadDemoHeader(text, header);
+        *header = demo;
     return ParseInputScript(text, steps, error);
 }
 

@@ -38,10 +38,12 @@ struct DemoHeader {
     std::string Program;    // the program that recorded it, empty when the script is no demo
     std::string Version;    // its version
     bool Joystick;          // a joystick was attached: a replay attaches one (--joystick)
+    int32_t CutLine;        // the demo's last line, cut short (no newline at its end) and left out; 0: none
 };
 
-// Reads a script file; false with error.Line 0 when the file cannot be read. With header, also
-// reads what the first line says when it is a demo's.
+// Reads a script file; false with error.Line 0 when the file cannot be read or is no regular file.
+// With header, also reads what the first line says when it is a demo's. A demo's last line
+// without its newline is left out (header->CutLine says which).
 bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptError* error,
                      DemoHeader* header = nullptr);
 // The same for a script's text already in memory, named name in the messages.

@@ -1,6 +1,8 @@
 // The process entry of the game: reads the command line, then the program's
 // own entry routine does everything. Without options it is only that.
 #include "demo.h"
+#include "file_names.h"
+#include "line_output.h"
 #include "options.h"
 
 #include "sdl/sdl_frame_stats.h"
@@ -13,6 +15,7 @@
 #include "windows/host.h"
 #endif
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -83,6 +86,62 @@ static std::string Usage()
     return text;
 }
 
+// Every FILE option's value as the game opens it, and no two of them naming one file.
+static bool CheckFileOptions()
+{
+    for (const OptionRow& row : Options)
+        if (row.Text && row.Value && std::string(row.Value) == "FILE" && !row.Text->empty())
+            *row.Text = ResolveFileName(*row.Text);
+    for (int i = 0; i < OptionCount; i++)
+        for (int j = i + 1; j < OptionCount; j++) {
+            const OptionRow& a = Options[i];
+            const OptionRow& b = Options[j];
+            if (!a.Text || !b.Text || a.Text->empty() || b.Text->empty() || std::string(a.Value) != "FILE"
+                || std::string(b.Value) != "FILE")
+                continue;
+            if (*a.Text == *b.Text || SameFile(*a.Text, *b.Text)) {
+                fprintf(stderr, "kelmar: %s and %s name the same file, %s: each needs a file of its own\n", a.Name,
+                        b.Name, a.Text->c_str());
+                return false;
+            }
+        }
+    return true;
+}
+
+static LineOutput FrameStatsFile = {-1, false, false, false, 0, {}, {}};
+
+static void FrameStatsFailed(const std::string& reason)
+{
+    RunFailed("cannot write the frame stats to " + FrameStatsPath + ": " + reason
+              + "; they stop at their last whole line");
+}
+
+static bool WriteFrameStatsLine(const char* line, size_t size)
+{
+    std::string reason;
+    if (WriteLines(&FrameStatsFile, line, size, &reason))
+        return true;
+    FrameStatsFailed(reason);
+    return false;
+}
+
+#ifdef SIGHUP
+// A hang-up (the terminal closed) ends the game as SIGTERM does: the device turns SIGTERM into a
+// close of the window, after which the demo and the trace are completed. Before the device is
+// up, SIGTERM ends the process as a hang-up would have.
+static void OnHangUp(int)
+{
+    raise(SIGTERM);
+}
+#endif
+
+static void EndOnHangUp()
+{
+#ifdef SIGHUP
+    signal(SIGHUP, OnHangUp);
+#endif
+}
+
 // What may make the demo to play back play differently here.
 static void NotePlaybackDifferences()
 {
@@ -120,6 +179,8 @@ int main(int argc, char** argv)
         printf("kelmar %s\n", ProgramVersion());
         return 0;
     }
+    if (!CheckFileOptions())
+        return 2;
 #ifdef _WIN32
     // Installed where a player may not write, the game keeps its files in the player's own folder.
     std::string folder;
@@ -128,16 +189,22 @@ int main(int argc, char** argv)
 #endif
     if ((!PlaybackPath.empty() && !StartPlayback(PlaybackPath, &error))
         || (!RecordPath.empty() && !StartRecording(RecordPath, &error))
-        || (!TracePath.empty() && !StartTrace(TracePath, &error))) {
+        || (!TracePath.empty() && !StartTrace(TracePath, true, &error))) {
         fprintf(stderr, "kelmar: %s\n", error.c_str());
         return 2;
     }
     if (!PlaybackPath.empty())
         NotePlaybackDifferences();
-    if (!FrameStatsPath.empty() && !SdlStartFrameStats(FrameStatsPath.c_str())) {
-        fprintf(stderr, "kelmar: cannot write %s\n", FrameStatsPath.c_str());
-        return 2;
+    if (!FrameStatsPath.empty()) {
+        if (!OpenLineOutput(&FrameStatsFile, FrameStatsPath, false, &error)) {
+            fprintf(stderr, "kelmar: cannot create the frame stats file %s: %s\n", FrameStatsPath.c_str(),
+                    error.c_str());
+            return 2;
+        }
+        SdlStartFrameStats();
     }
+    NoteMissingSheets("kelmar");
+    EndOnHangUp();
     AttachDemoTaps();
     SetSavePower(SavePower);
     SdlStartInWindow(UseWindow);
@@ -150,7 +217,9 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWDEFAULT);
-    SdlWriteFrameStats();
+    SdlWriteFrameStats(WriteFrameStatsLine);
+    if (!CloseLineOutput(&FrameStatsFile, &error))
+        FrameStatsFailed(error);
     // A failure was reported when it happened.
     if (!FinishDemo(&error))
         return 1;

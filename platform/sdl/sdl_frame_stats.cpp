@@ -21,7 +21,7 @@ struct PresentTimes {
 // Room for an hour at 100 frames a second, taken at the start: the frame adds no allocation.
 const size_t MaxFrames = 360000;
 
-FILE* StatsFile = nullptr;
+bool Recording = false;
 std::vector<PresentTimes> Frames;
 std::atomic<uint32_t> ShownFrames{0};
 
@@ -36,41 +36,44 @@ int64_t Now()
 
 }  // namespace
 
-bool SdlStartFrameStats(const char* path)
+void SdlStartFrameStats()
 {
-    if (StatsFile)
-        return false;
-    StatsFile = fopen(path, "w");
-    if (!StatsFile)
-        return false;
     Frames.reserve(MaxFrames);
-    return true;
+    Recording = true;
 }
 
-bool SdlFrameStatsOn() { return StatsFile != nullptr; }
+bool SdlFrameStatsOn()
+{
+    return Recording;
+}
 
 void SdlFrameStatsPresentBegin()
 {
-    if (StatsFile && Frames.size() < MaxFrames)
+    if (Recording && Frames.size() < MaxFrames)
         Frames.push_back(PresentTimes{Now(), 0, ShownFrames.load(std::memory_order_relaxed), DeviceTicks()});
 }
 
 void SdlFrameStatsPresentEnd()
 {
-    if (StatsFile && !Frames.empty() && Frames.back().End == 0)
+    if (Recording && !Frames.empty() && Frames.back().End == 0)
         Frames.back().End = Now();
 }
 
 void SdlFrameStatsShown() { ShownFrames.fetch_add(1, std::memory_order_relaxed); }
 
-void SdlWriteFrameStats()
+void SdlWriteFrameStats(bool (*writeLine)(const char* line, size_t size))
 {
-    if (!StatsFile)
+    if (!Recording)
         return;
-    fprintf(StatsFile, "# present_begin_ns present_end_ns frames_shown ticks_ms\n");
-    for (const PresentTimes& f : Frames)
-        fprintf(StatsFile, "%lld %lld %u %u\n", (long long)f.Begin, (long long)f.End, f.Shown, f.Ticks);
-    fclose(StatsFile);
-    StatsFile = nullptr;
+    Recording = false;
+    static const char heading[] = "# present_begin_ns present_end_ns frames_shown ticks_ms\n";
+    bool ok = writeLine(heading, sizeof heading - 1);
+    for (size_t i = 0; ok && i < Frames.size(); i++) {
+        const PresentTimes& f = Frames[i];
+        char line[96];
+        int n =
+            snprintf(line, sizeof line, "%lld %lld %u %u\n", (long long)f.Begin, (long long)f.End, f.Shown, f.Ticks);
+        ok = writeLine(line, (size_t)n);
+    }
     Frames.clear();
 }

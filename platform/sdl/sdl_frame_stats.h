@@ -3,8 +3,10 @@
 // Recording reads the clock twice a frame and changes nothing the game sees.
 #pragma once
 
-// Starts recording into the file at path (created now, filled at SdlWriteFrameStats); false when it cannot be created.
-bool SdlStartFrameStats(const char* path);
+#include <cstddef>
+
+// Starts recording, in memory until SdlWriteFrameStats.
+void SdlStartFrameStats();
 // True while recording.
 bool SdlFrameStatsOn();
 // Notes that a present began on the game's thread.
@@ -13,5 +15,6 @@ void SdlFrameStatsPresentBegin();
 void SdlFrameStatsPresentEnd();
 // Notes that the presenter put a frame on the screen.
 void SdlFrameStatsShown();
-// Writes what was recorded and closes the file; harmless when not recording.
-void SdlWriteFrameStats();
+// Hands what was recorded to writeLine, a line at a time with its newline, until it returns false,
+// and stops recording; harmless when not recording.
+void SdlWriteFrameStats(bool (*writeLine)(const char* line, size_t size));

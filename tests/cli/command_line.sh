@@ -55,10 +55,62 @@ check_refused "kelmar: cannot read the input script $work/missing.txt" --playbac
 check_refused "kelmar: $work/bad.txt:2: unknown token 'JUMP'" --playback "$work/bad.txt"
 check_refused "kelmar: cannot create the demo $work/none/demo.txt" --record "$work/none/demo.txt"
 check_refused "kelmar: cannot create the trace file $work/none/t.jsonl" --trace "$work/none/t.jsonl"
+check_refused "kelmar: cannot create the frame stats file $work/none/s.txt: No such file or directory" \
+  --frame-stats "$work/none/s.txt"
+
+# Two outputs into one file, or the demo played overwritten by the one recorded: refused before
+# the game starts, naming both options, whether the file is there or not, however it is spelt.
+touch "$work/there.txt"
+ln -s there.txt "$work/link.txt"
+mkdir "$work/sub"
+while read -r first second a b; do
+  check_refused "kelmar: $first and $second name the same file" "$first" "$a" "$second" "$b"
+done <<EOF2
+--record --trace $work/new.txt $work/sub/../new.txt
+--record --frame-stats $work/new.txt $work//./new.txt
+--trace --frame-stats $work/there.txt $work/link.txt
+--record --playback $work/link.txt $work/there.txt
+EOF2
+[ -e "$work/new.txt" ] && fail "a refused command line made $work/new.txt"
+# The same, through standard output redirected into the demo's file.
+"$kelmar" --record "$work/there.txt" --trace - >>"$work/there.txt" 2>"$err"; status=$?
+[ "$status" = 2 ] && grep -qF -- "--record and --trace name the same file" "$err" \
+  || fail "--record FILE --trace - >>FILE: status $status, $(cat "$err")"
+
+# A FIFO or a device as the demo: refused at once, not waited on.
+mkfifo "$work/fifo"
+for program in "$kelmar --playback" "$replay --frames 5 --input"; do
+  for file in "$work/fifo" /dev/zero "$work/sub"; do
+    timeout 20 $program "$file" >"$out" 2>"$err"; status=$?
+    [ "$status" = 2 ] || fail "$program $file: exit status $status, not 2"
+    grep -qF "cannot read the input script $file: it is a" "$err" || fail "$program $file: $(cat "$err")"
+  done
+done
+
+# A demo whose last line was cut short plays up to its last whole line, with a note.
+printf '# kelmar %s demo\n1 LEFT\n30 RIGHT\n5' "$version" >"$work/cut.txt"
+"$replay" --frames 40 --input "$work/cut.txt" --trace "$work/cut.jsonl" >"$out" 2>"$err"; status=$?
+[ "$status" = 0 ] || fail "kelmar-replay of a cut demo: exit status $status: $(cat "$err")"
+grep -qF "kelmar-replay: note: $work/cut.txt:4 is cut short (no newline at its end), so the demo plays up to line 3, frame 30" "$err" \
+  || fail "kelmar-replay of a cut demo: $(cat "$err")"
+[ "$(wc -l <"$work/cut.jsonl")" = 41 ] || fail "kelmar-replay of a cut demo ran $(wc -l <"$work/cut.jsonl") lines"
+SDL_AUDIODRIVER=dummy "$kelmar" --playback "$work/cut.txt" >"$out" 2>"$err"
+grep -qF "kelmar: note: $work/cut.txt:4 is cut short" "$err" || fail "kelmar --playback of a cut demo: $(cat "$err")"
+
+# A trace to a full standard output says why it stops.
+"$replay" --frames 5 --trace - >/dev/full 2>"$err"; status=$?
+[ "$status" = 1 ] && grep -qx "kelmar-replay: cannot write the trace to standard output: No space left on device" "$err" \
+  || fail "kelmar-replay --trace - >/dev/full: status $status, $(cat "$err")"
+
+# No sheets where the game runs: it says where it looked.
+(cd "$work/sub" && SDL_AUDIODRIVER=dummy "$kelmar" >"$out" 2>"$err")
+grep -qx "kelmar: note: no data folder in $work/sub, so nothing is drawn from sprite sheets" "$err" \
+  || fail "kelmar without data/: $(cat "$err")"
+
 # With no display the game reports its fatal step and ends at once; the demo's first line still fails.
 SDL_AUDIODRIVER=dummy "$kelmar" --record /dev/full >"$out" 2>"$err"; status=$?
 [ "$status" = 1 ] || fail "kelmar --record /dev/full: exit status $status, not 1"
-[ "$(tail -n1 "$err")" = "kelmar: cannot write the demo to /dev/full: No space left on device" ] \
+[ "$(tail -n1 "$err")" = "kelmar: cannot write the demo to /dev/full: No space left on device; it stops at its last whole line, the game plays on" ] \
   || fail "kelmar --record /dev/full: $(tail -n1 "$err")"
 
 [ "$failed" = 0 ] && echo PASS

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -155,9 +156,28 @@ TEST(ScriptTest, HugeInputsAreRefusedAndQuotedShort)
 {
     std::vector<ScriptStep> steps;
     ScriptError error;
-    EXPECT_FALSE(ReadInputScript("/dev/zero", &steps, &error));
+    // A device that never ends and a FIFO that would wait for a writer are no scripts at all.
+    char folder[] = "/tmp/kelmar-script-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string fifo = std::string(folder) + "/fifo", big = std::string(folder) + "/big.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        EXPECT_FALSE(ReadInputScript(path.c_str(), &steps, &error));
+        EXPECT_EQ(error.Line, 0);
+        EXPECT_NE(error.Message.find(path + ": it is a"), std::string::npos) << error.Message;
+        EXPECT_NE(error.Message.find("not a regular file"), std::string::npos) << error.Message;
+    }
+    // A regular file is read up to the bound.
+    FILE* file = fopen(big.c_str(), "wb");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(ftruncate(fileno(file), 17 << 20), 0);
+    fclose(file);
+    EXPECT_FALSE(ReadInputScript(big.c_str(), &steps, &error));
     EXPECT_EQ(error.Line, 0);
     EXPECT_NE(error.Message.find("larger than 16 MiB"), std::string::npos) << error.Message;
+    unlink(big.c_str());
+    unlink(fifo.c_str());
+    rmdir(folder);
 
     const std::string huge(10 << 20, 'Q');
     for (const std::string& text : {"1 " + huge + "\n", "1 JX=" + huge + "\n", "1 JB=" + huge + "\n", huge + " LEFT\n",

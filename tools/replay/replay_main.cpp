@@ -1,6 +1,7 @@
 // kelmar-replay: runs the game's own WinMain on the headless device, holding
 // the input of a script, and writes the state after every frame.
 #include "demo.h"
+#include "file_names.h"
 #include "input_script.h"
 #include "options.h"
 #include "replay_options.h"
@@ -51,7 +52,7 @@ static void OnFrame(int32_t frame)
 // Checks the outputs before the run, so that a typo does not cost a whole replay.
 static bool PrepareOutputs(std::string* error)
 {
-    if (!Options.TracePath.empty() && !StartTrace(Options.TracePath, error))
+    if (!Options.TracePath.empty() && !StartTrace(Options.TracePath, Options.LiveTrace, error))
         return false;
     if (!Options.ShotsDir.empty()) {
         const char* dir = Options.ShotsDir.c_str();
@@ -117,9 +118,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
         return 2;
     }
-    struct stat info;
-    if (stat("data", &info) != 0 || !S_ISDIR(info.st_mode))
-        fprintf(stderr, "kelmar-replay: note: no data folder here, so nothing is drawn from sprite sheets\n");
+    NoteMissingSheets("kelmar-replay");
 
     SetFrameLimit(Options.Frames);
     SetFrameHook(OnFrame);

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The game's output files when things go wrong, in the real window on the X
+# display in $DISPLAY: a disk that fills up while a demo and a trace are
+# recorded (a 64 KiB tmpfs in a mount namespace of its own; where mounting is
+# not allowed, a file size limit stands in for the full disk and the test says
+# so), a kill -9 in the middle of a game, and a hang-up.
+# Usage: outputs_window.sh KELMAR REPLAY DATA ARTIFACTS VERSION
+set -u
+if [ -z "${KELMAR_OWN_MOUNTS:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+  KELMAR_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
+fi
+kelmar=$(realpath "$1") replay=$(realpath "$2") data=$(realpath "$3") artifacts=$(realpath -m "$4") version=$5
+export SDL_AUDIODRIVER=dummy
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+game_scratch_folder
+# The tmpfs goes before the folder that holds it.
+trap 'xdotool keyup Left Right Up Down ctrl shift space F12 Escape 2>/dev/null
+      [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+      umount "$work/small" 2>/dev/null
+      rm -rf "$work"' EXIT
+fail() { fail_keeping "$*" '*.txt' '*.jsonl' '*.log' 'small/*'; }
+rm -rf "$artifacts"
+cd "$work" || exit 1
+ln -s "$data" data
+
+# A demo that changes what it holds every frame, so that its recording grows by a line a frame.
+{
+  echo "# kelmar $version demo"
+  for frame in $(seq 1 600); do
+    case $((frame % 3)) in 0) echo "$frame LEFT CTRL SPACE" ;; 1) echo "$frame RIGHT UP SHIFT" ;; 2) echo "$frame DOWN CTRL" ;; esac
+  done
+  echo "601 ESC"
+} >long.txt
+
+# Disk space for 4 KiB of the recording and nothing of the trace after the first frames.
+mkdir small
+if [ -n "${KELMAR_OWN_MOUNTS:-}" ] && mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
+  head -c $((60 * 1024)) /dev/zero >small/filler 2>/dev/null
+  limit=""
+else
+  echo "note: no tmpfs can be mounted here: a file size limit of 4 KiB stands in for the full disk"
+  limit=4
+fi
+# The whole trace goes through a pipe, which no size limit holds back.
+mkfifo trace.pipe
+cat trace.pipe >big.jsonl &
+(
+  if [ -n "$limit" ]; then trap '' XFSZ; ulimit -f "$limit"; fi
+  exec "$kelmar" --playback long.txt --record small/demo.txt --trace trace.pipe
+) >kelmar.log 2>&1 &
+pid=$!
+wait_for_game_window "$pid" >/dev/null || fail "no game window"
+# The failed write is reported while the game runs, and the game plays on.
+for _ in $(seq 1 300); do
+  grep -q "cannot write the demo" kelmar.log && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+grep -qF "kelmar: cannot write the demo to small/demo.txt: " kelmar.log || fail "no report of the failed write: $(cat kelmar.log)"
+kill -0 "$pid" 2>/dev/null || fail "the game had ended when the failed write was reported"
+wait "$pid"; status=$?
+pid=""
+wait
+[ "$status" = 1 ] || fail "a game whose demo could not be written ended with status $status, not 1"
+[ "$(grep -c "cannot write the demo" kelmar.log)" = 1 ] || fail "the failure is reported more than once"
+[ "$(($(wc -l <big.jsonl) - 1))" = 601 ] || fail "the game did not play on to the demo's end: $(wc -l <big.jsonl) trace lines"
+[ "$(tail -c1 small/demo.txt | od -An -c | tr -d ' ')" = '\n' ] || fail "the demo on the full disk ends in a cut line"
+lines=$(wc -l <small/demo.txt)
+[ "$lines" -gt 10 ] && [ "$lines" -lt 600 ] || fail "the demo on the full disk has $lines lines"
+# What was recorded is the start of the demo played, and replays as it is.
+cmp <(head -n "$lines" long.txt) small/demo.txt || fail "the recording is not the start of the demo played"
+"$replay" --frames 1000 --input small/demo.txt >replay.log 2>&1 || fail "kelmar-replay refuses the cut recording"
+
+# The trace on a full disk: the same, and it keeps its whole lines.
+rm -f small/demo.txt
+(
+  if [ -n "$limit" ]; then trap '' XFSZ; ulimit -f 40; fi
+  exec "$kelmar" --playback long.txt --trace small/trace.jsonl
+) >kelmar.log 2>&1 &
+pid=$!
+wait "$pid"; status=$?
+pid=""
+[ "$status" = 1 ] || fail "a game whose trace could not be written ended with status $status, not 1"
+grep -qF "kelmar: cannot write the trace to small/trace.jsonl: " kelmar.log || fail "no report of the failed trace: $(cat kelmar.log)"
+size=$(stat -c %s small/trace.jsonl)
+[ "$size" -gt 0 ] || fail "the trace on the full disk is empty"
+cmp <(head -c "$size" big.jsonl) small/trace.jsonl || fail "the trace on the full disk is not the start of the game's"
+[ "$(tail -c1 small/trace.jsonl | od -An -c | tr -d ' ')" = '\n' ] || fail "the trace on the full disk ends in a cut line"
+
+# Killed with -9 in the middle of a game, the trace holds every frame before it, whole.
+"$kelmar" --playback long.txt --record killed.txt --trace killed.jsonl >kelmar.log 2>&1 &
+pid=$!
+wait_for_game_window "$pid" >/dev/null || fail "no game window"
+for _ in $(seq 1 200); do [ "$(wc -l <killed.jsonl)" -gt 50 ] && break; sleep 0.05; done
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+frames=$(($(wc -l <killed.jsonl) - 1))
+[ "$frames" -ge 50 ] || fail "after kill -9 the trace holds $frames frames"
+[ "$(tail -c1 killed.jsonl | od -An -c | tr -d ' ')" = '\n' ] || fail "after kill -9 the trace ends in a cut line"
+cmp <(head -n $((frames + 1)) big.jsonl) killed.jsonl || fail "after kill -9 the trace is not the game's"
+
+# A hang-up ends the game as SIGTERM does: the demo gets its last line, the trace every frame.
+"$kelmar" --playback long.txt --record hup.txt --trace hup.jsonl >kelmar.log 2>&1 &
+pid=$!
+wait_for_game_window "$pid" >/dev/null || fail "no game window"
+sleep 1
+kill -HUP "$pid"
+expect_clean_exit "$pid" || fail "the game did not end cleanly on SIGHUP: $(cat kelmar.log)"
+pid=""
+frames=$(($(wc -l <hup.jsonl) - 1))
+[ "$frames" -gt 0 ] && [ "$frames" -lt 601 ] || fail "after SIGHUP the trace holds $frames frames"
+[ "$(tail -n1 hup.txt | cut -d' ' -f1)" = "$frames" ] || fail "after SIGHUP the demo ends with '$(tail -n1 hup.txt)', not frame $frames"
+"$replay" --frames "$frames" --input hup.txt --trace hup-replay.jsonl >replay.log 2>&1 || fail "the hung-up demo does not replay"
+cmp hup.jsonl hup-replay.jsonl || fail "the hung-up game's trace is not its demo's replay"
+echo PASS
