@@ -21,6 +21,22 @@ std::string ResolveFileName(const std::string& name)
     return folder + name;
 }
 
+// The name with its links resolved, when it names something that exists.
+static bool ResolvedName(const std::string& name, std::string* resolved)
+{
+    char text[PATH_MAX];
+#ifdef _WIN32
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0 || !_fullpath(text, name.c_str(), sizeof text))
+        return false;
+#else
+    if (!realpath(name.c_str(), text))
+        return false;
+#endif
+    *resolved = text;
+    return true;
+}
+
 static bool StatName(const std::string& name, struct stat* info)
 {
     return name == "-" ? fstat(1, info) == 0 : stat(name.c_str(), info) == 0;
@@ -37,9 +53,9 @@ static std::string AbsolutePath(const std::string& name)
     }
     std::string existing = path, rest;
     for (;;) {
-        char resolved[PATH_MAX];
-        if (realpath(existing.c_str(), resolved)) {
-            path = std::string(resolved) + rest;
+        std::string resolved;
+        if (ResolvedName(existing, &resolved)) {
+            path = resolved + rest;
             break;
         }
         size_t slash = existing.find_last_of('/');
@@ -71,9 +87,14 @@ static std::string AbsolutePath(const std::string& name)
 bool SameFile(const std::string& a, const std::string& b)
 {
     struct stat first, second;
+#ifndef _WIN32  // files there have no inode numbers
     // A terminal or /dev/null may take two outputs; a file would hold them mixed.
     if (StatName(a, &first) && StatName(b, &second))
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino && S_ISREG(first.st_mode);
+#else
+    (void)first;
+    (void)second;
+#endif
     if (a == "-" || b == "-")
         return false;
     return AbsolutePath(a) == AbsolutePath(b);

@@ -330,7 +330,9 @@ bool ReadInputScriptText(const std::string& name, const std::string& text, std::
     // (a full disk, a kill in the middle of a line), and plays up to its last whole line.
     if (!demo.Program.empty() && !text.empty() && text.back() != '\n') {
         demo.CutLine = 1 + (int32_t)std::count(text.begin(), text.end(), '\n');
-        text.erase(text.rfind('\n') + 1);
+        if (header)
+            *header = demo;
+        return ParseInputScript(text.substr(0, text.rfind('\n') + 1), steps, error);
     }
     if (header)
         *header = demo;

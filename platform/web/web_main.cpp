@@ -274,7 +274,7 @@ static bool StartOptions(std::string* error)
     }
     bool started = (demoName.empty() || StartPlaybackText(demoName, demo, error))
         && (RecordPath.empty() || StartRecording(RecordPath, error))
-        && (TracePath.empty() || StartTrace(TracePath, error));
+        && (TracePath.empty() || StartTrace(TracePath, true, error));
     if (!started) {
         *error = "kelmar: " + *error;
         return false;
