@@ -27,10 +27,13 @@ static std::string TracePath;
 static std::string FrameStatsPath;
 static bool UseWindow = false;
 static bool SavePower = false;
+static bool NoSound = false;
 
 static const OptionRow Options[] = {
     {"--window", nullptr, "play in a resizable window (1024 x 768 at first) instead of\n"
                           "full screen", nullptr, &UseWindow},
+    {"--nosound", nullptr, "play without sound, on a silent output in place of the\n"
+                           "sound device", nullptr, &NoSound},
     {"--record", "FILE", "write the input the game reads, frame by frame, to FILE: a demo\n"
                          "(an input script, as kelmar-replay --input reads)", &RecordPath, nullptr},
     {"--playback", "FILE", "play the demo FILE in place of the keyboard and joystick; Esc\n"
@@ -208,6 +211,7 @@ int main(int argc, char** argv)
     AttachDemoTaps();
     SetSavePower(SavePower);
     SdlStartInWindow(UseWindow);
+    SdlSilentAudio(NoSound);
     if (PlaybackNeedsJoystick())
         SdlStandInJoystick();
     // The command line as one string, the way the entry routine receives it (it does not read it).

@@ -20,9 +20,6 @@ configure_file(${KELMAR_DIST}/${KELMAR_APP_ID}.desktop.in ${CMAKE_BINARY_DIR}/di
 
 # The launcher finds the rest from its own place, relative to the prefix.
 file(RELATIVE_PATH KELMAR_LAUNCHER_TO_PREFIX /prefix/${KELMAR_INSTALL_GAMESDIR} /prefix)
-file(READ ${CMAKE_SOURCE_DIR}/tools/sound-device.sh KELMAR_SOUND_CHECK)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sound-device.sh)
-string(STRIP "${KELMAR_SOUND_CHECK}" KELMAR_SOUND_CHECK)
 configure_file(${KELMAR_DIST}/kelmar.sh.in ${CMAKE_BINARY_DIR}/dist/kelmar @ONLY)
 
 install(TARGETS kelmar kelmar-replay RUNTIME DESTINATION ${KELMAR_INSTALL_LIBEXECDIR})

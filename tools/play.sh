@@ -5,6 +5,4 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/setup.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=OFF -DKELMAR_BENCH=OFF
 cd "$here"
-. "$here/tools/sound-device.sh"
-UseSilentOutputWithoutSoundDevice
 exec ./build/kelmar "$@"

@@ -14,3 +14,5 @@ bool SdlFullScreen();
 void SdlStandInJoystick();
 // Whether the connection to the display was lost while the game ran (it then ends as if closed).
 bool SdlDisplayLost();
+// Whether the audio output is SDL's silent one on purpose (--nosound); takes effect when it opens.
+void SdlSilentAudio(bool silent);

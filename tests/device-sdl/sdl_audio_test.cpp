@@ -1,9 +1,13 @@
 // The sound layer on the SDL device, through SDL's own audio drivers: the
 // disk driver's file holds exactly what the mixer played, the dummy driver
-// plays in real time, and a driver that cannot open makes InitDirectSound fail.
+// plays in real time, a driver asked for by name that cannot open makes
+// InitDirectSound fail, and with none asked for the game plays on the silent
+// output when nothing opens (a sound server's socket left behind by a server
+// that is gone), as it does with --nosound.
 #include "app/shell.h"
 #include "fault.h"
 #include "mixer.h"
+#include "sdl/sdl_options.h"
 #include "sound/sound.h"
 #include "tests/sound/sound_test_support.h"
 
@@ -11,7 +15,13 @@
 
 #include <SDL.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -26,6 +36,7 @@ protected:
     void TearDown() override
     {
         ReleaseSound();
+        SdlSilentAudio(false);
         unsetenv("SDL_AUDIODRIVER");
     }
 
@@ -121,4 +132,79 @@ TEST_F(SdlAudio, NoAudioOutputFailsInit)
     // Nothing is left open: a working driver opens afterwards.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_TRUE(InitDirectSound(MainWindow));
+}
+
+// A sound server that is gone: its socket is still bound at $XDG_RUNTIME_DIR/pulse/native, and
+// nothing listens on it. There is no other sound server, and ALSA has no device (an empty
+// configuration), whatever this machine has.
+static void LeaveStaleSoundServer(const ScratchDir& dir)
+{
+    std::string runtime = dir.Path("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((runtime + "/pulse").c_str(), 0700), 0);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = runtime + "/pulse/native";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(fd, (sockaddr*) &address, sizeof address), 0);
+    close(fd);
+    struct stat info;
+    ASSERT_EQ(stat(socketPath.c_str(), &info), 0);
+    ASSERT_TRUE(S_ISSOCK(info.st_mode));
+    FILE* empty = fopen(dir.Path("asound.conf").c_str(), "w");
+    ASSERT_NE(empty, nullptr);
+    fclose(empty);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("ALSA_CONFIG_PATH", dir.Path("asound.conf").c_str(), 1);
+    unsetenv("PULSE_SERVER");
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+static int CountLines(const std::string& text, const std::string& line)
+{
+    int count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) count++;
+    return count;
+}
+
+TEST_F(SdlAudio, WithAStaleSoundServerAndNoDriverAskedForThePlayIsSilent)
+{
+    LeaveStaleSoundServer(Dir);
+    const std::string told = "no sound output could be opened: playing without sound\n";
+    struct Case {
+        const char* Name;
+        const char* Driver;   // SDL_AUDIODRIVER, null: unset
+        bool NoSound;         // --nosound
+        bool Opens;
+        bool Silent;          // on SDL's silent output
+        int Told;             // lines saying so
+    };
+    const Case cases[] = {
+        {"nothing asked for", nullptr, false, true, true, 1},
+        {"nothing asked for, again: said once", nullptr, false, true, true, 0},
+        {"the stale server asked for by name", "pulseaudio", false, false, false, 0},
+        {"an unknown driver asked for", "no-such-driver", false, false, false, 0},
+        {"--nosound, whatever is asked for", "pulseaudio", true, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Driver) setenv("SDL_AUDIODRIVER", c.Driver, 1);
+        else unsetenv("SDL_AUDIODRIVER");
+        SdlSilentAudio(c.NoSound);
+        testing::internal::CaptureStderr();
+        bool opened = InitDirectSound(MainWindow);
+        const char* driver = SDL_GetCurrentAudioDriver();
+        std::string driverName = driver ? driver : "";
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, c.Opens);
+        EXPECT_EQ(MixerRate() > 0, c.Opens);
+        if (c.Opens) {
+            EXPECT_EQ(driverName == "dummy", c.Silent) << driverName;
+        }
+        EXPECT_EQ(CountLines(err, told), c.Told) << err;
+        ReleaseSound();
+    }
 }
