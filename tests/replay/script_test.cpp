@@ -213,8 +213,8 @@ TEST(ScriptTest, TextInMemoryReadsAsAFile)
     EXPECT_EQ(error.Line, 2);
 
     EXPECT_TRUE(ReadInputScriptText("edge.txt", std::string(MaxScriptBytes, '\n'), &steps, &error)) << error.Message;
-    EXPECT_FALSE(ReadInputScriptText("https://example.test/big.txt", std::string(MaxScriptBytes + 1, '\n'), &steps,
-                                     &error));
+    EXPECT_FALSE(
+        ReadInputScriptText("https://example.test/big.txt", std::string(MaxScriptBytes + 1, '\n'), &steps, &error));
     EXPECT_EQ(error.Line, 0);
     EXPECT_EQ(error.Message, "the input script https://example.test/big.txt is larger than 16 MiB");
 }
