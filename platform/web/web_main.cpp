@@ -285,8 +285,14 @@ static bool StartOptions(std::string* error)
     if (PlaybackNeedsJoystick())
         WebStandInJoystick();
     std::string hint = "Click or press a key for sound. Esc ends the game.";
-    if (!demoName.empty())
+    if (!demoName.empty()) {
         hint = "Playing the demo " + demoName + "; Esc ends it, F12 saves the screen; you play on at its end.";
+        // Another version may play the same input differently.
+        const DemoHeader& header = PlaybackHeader();
+        if (!header.Program.empty() && header.Version != ProgramVersion())
+            hint += " It was recorded by " + header.Program + " " + header.Version + ", this is " + ProgramVersion()
+                + ": it may play differently.";
+    }
     if (!RecordPath.empty())
         hint += " Recording " + RecordPath + ", offered when the game ends or the page is left.";
     WebGameStarting(hint.c_str());

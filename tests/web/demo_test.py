@@ -156,7 +156,7 @@ def main():
         'shot.txt': '# kelmar %s demo\n1 RIGHT\n5 RIGHT F12\n6 RIGHT CTRL\n150 LEFT SPACE\n200 ESC\n' % version,
         'dropped.txt': '# kelmar %s demo\n1 LEFT SHIFT\n90 UP CTRL\n180 ESC\n' % version,
         'bad.txt': '# kelmar %s demo\n1 CTRL\n2 WARP\n' % version,
-        'left.txt': '# kelmar %s demo\n1 LEFT\n400 LEFT\n' % version,
+        'left.txt': '# kelmar 0.9.0 demo\n1 LEFT\n400 LEFT\n',
     }
     for name, text in demos.items():
         open(os.path.join(game, name), 'w').write(text)
@@ -222,11 +222,15 @@ def screenshot(page, game_url, other_url, tool, run, game, url):
 
 
 def take_over(page, game_url, other_url, tool, run, game, url):
-    """Right held while the demo steers left counts for nothing; once the demo is over it steers."""
+    """Right held while the demo steers left counts for nothing; once the demo is over it steers.
+    The demo is of another version, which the page says."""
     page.open(game_url + '?playback=left.txt&trace')
     wait_for('the first frames', lambda: page.state()['presents'] > 10, 60)
     ActionChains(page.browser).key_down(Keys.RIGHT).perform()
     held_from = page.state()['presents']
+    status = page.browser.execute_script("return document.getElementById('status').textContent")
+    if 'recorded by kelmar 0.9.0, this is %s: it may play differently' % sys.argv[4] not in status:
+        raise Failure('the page does not say that left.txt is of another version: %r' % status)
     wait_for('the demo to be over', lambda: page.state()['presents'] > 520, 60)
     ActionChains(page.browser).key_up(Keys.RIGHT).key_down(Keys.ESCAPE).perform()
     state = page.wait_end('Esc to end the game', 30)
