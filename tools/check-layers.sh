@@ -1,25 +1,42 @@
 #!/usr/bin/env bash
-# Fails when a file of the program or the platform layer outside platform/sdl/
-# includes an SDL header or names an SDL type or call: SDL is the SDL device's.
-# Fails too when a device builds window messages itself: devices report what
-# happened through events.h, and the layer makes the messages.
+# Checks the layers' rules that the include roots alone do not enforce, and fails
+# naming every file that breaks one:
+# - SDL is the SDL device's: nothing of the program or the layer outside
+#   platform/sdl/ includes an SDL header or names an SDL type or call;
+# - nothing above the devices knows which one runs: no file of the program or of
+#   the layer's core includes a device's header, and the program not device.h or
+#   events.h, the device edge, either;
+# - devices never build window messages: they report what happened through
+#   events.h, and the layer makes the messages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-status=0
-found=$(grep -rn "SDL" --include=*.cpp --include=*.h app gfx input sound game platform | grep -v "^platform/sdl/" || true)
-if [ -n "$found" ]; then
-  echo "SDL named outside platform/sdl/:"
-  echo "$found"
-  status=1
-fi
+program="app gfx input sound game"
 # The devices (kelmar_add_device in CMakeLists.txt).
-devices="platform/sdl platform/web platform/headless platform/null"
+devices="sdl web headless null"
+status=0
+report() {
+  if [ -n "$2" ]; then
+    echo "$1:"
+    echo "$2"
+    status=1
+  fi
+}
+sources() { find "$@" -name '*.cpp' -o -name '*.h'; }
+
+# shellcheck disable=SC2086
+report "SDL named outside platform/sdl/" \
+  "$(sources $program platform | grep -v '^platform/sdl/' | xargs grep -n "SDL" || true)"
+
+device_headers="#include \"($(echo "$devices" | tr ' ' '|'))/"
+# shellcheck disable=SC2086
+report "A device's header included by the program or the layer's core" \
+  "$(sources $program platform -maxdepth 1 | xargs grep -nE "$device_headers" || true)"
+# shellcheck disable=SC2086
+report "The device edge included by the program" \
+  "$(sources $program | xargs grep -nE '#include "(device|events)\.h"' || true)"
+
 messages='\b(WM_[A-Z]+|MK_[A-Z]+|PostMessageA|SendMessageA|MAKELONG|DeviceWindow|WindowDesktop[A-Za-z]*|WindowMessagesQueued)\b|#include "window.h"'
 # shellcheck disable=SC2086
-found=$(grep -rnE "$messages" --include=*.cpp --include=*.h $devices || true)
-if [ -n "$found" ]; then
-  echo "A device builds window messages (report events through events.h instead):"
-  echo "$found"
-  status=1
-fi
+report "A device builds window messages (report events through events.h instead)" \
+  "$(sources $(printf 'platform/%s ' $devices) | xargs grep -nE "$messages" || true)"
 exit $status
