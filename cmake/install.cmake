@@ -7,8 +7,6 @@ include(GNUInstallDirs)
 set(KELMAR_INSTALL_GAMESDIR games CACHE STRING "Launcher folder, below the prefix")
 set(KELMAR_INSTALL_LIBEXECDIR lib/games/kelmar CACHE STRING "Binaries folder, below the prefix")
 set(KELMAR_INSTALL_DATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/kelmar CACHE STRING "Sheets folder (holds data/), below the prefix")
-# The name desktops and software centres know the game by.
-set(KELMAR_APP_ID org.kelmar.Kelmar)
 
 set(KELMAR_DIST ${CMAKE_SOURCE_DIR}/dist)
 # The man pages and the desktop entry name the installed folders (a desktop

@@ -70,6 +70,11 @@ static void ApplyIcon()
 bool DeviceOpenDisplay()
 {
     if (VideoOpen) return true;
+    // The window's class (X) and application id (Wayland) name the desktop entry, so that a
+    // dock ties the window to the entry's icon. SDL reads them from these variables (else it
+    // takes the program's file name); set by the user, they stay as they are.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", KELMAR_WINDOW_CLASS, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", KELMAR_WINDOW_CLASS, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // With no display SDL quietly takes a driver that shows nothing; only take it when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -42,6 +42,13 @@ case "$icon" in
   *) fail "the window has no 32 x 32 icon: ${icon:-none}" ;;
 esac
 
+# Its class is the one the desktop entry names, which ties the window to the entry's icon.
+desktop=$(dirname "$kelmar")/dist/org.kelmar.Kelmar.desktop
+class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ -n "$class" ] || fail "the desktop entry $desktop names no StartupWMClass"
+wmclass=$(xprop -id "$window" WM_CLASS 2>/dev/null)
+[ "$wmclass" = "WM_CLASS(STRING) = \"$class\", \"$class\"" ] || fail "the window's class is not $class: $wmclass"
+
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window" >/dev/null 2>&1
 if [ "$ending" = --close ]; then
   xdotool key --clearmodifiers alt+F4
