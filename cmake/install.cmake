@@ -30,9 +30,9 @@ install(CODE "
     endforeach()
   endif()")
 install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/kelmar DESTINATION ${KELMAR_INSTALL_GAMESDIR})
-# kelmar-replay needs no launcher: it runs in whatever folder holds data/.
-file(RELATIVE_PATH KELMAR_REPLAY_LINK /prefix/${KELMAR_INSTALL_GAMESDIR} /prefix/${KELMAR_INSTALL_LIBEXECDIR}/kelmar-replay)
-file(CREATE_LINK ${KELMAR_REPLAY_LINK} ${CMAKE_BINARY_DIR}/dist/kelmar-replay SYMBOLIC)
+# kelmar-replay is the launcher under another name: run where the folder it was started in holds
+# no data/, it finds the installed sheets through the per-user folder as the game does.
+file(CREATE_LINK kelmar ${CMAKE_BINARY_DIR}/dist/kelmar-replay SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/dist/kelmar-replay DESTINATION ${KELMAR_INSTALL_GAMESDIR})
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${KELMAR_INSTALL_DATADIR} FILES_MATCHING PATTERN "*.bmp")

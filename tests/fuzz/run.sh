@@ -17,6 +17,11 @@ targets=("$@")
 declare -A maxlen=([bitmap]=8192 [bitmap_size]=256 [palette]=2048 [wave]=8192 [script]=4096)
 declare -A mallocmb=([bitmap]=16 [bitmap_size]=1 [palette]=4 [wave]=4 [script]=4)
 
+# A target ended by its time limit or a failure leaves its scratch files (kelmar-fuzz-PID,
+# where the input is no file in memory) behind: removed after each run and on any exit.
+scratch() { for target in "${targets[@]}"; do rm -f "$build/fuzz/$target"/kelmar-fuzz-*; done; }
+trap scratch EXIT
+
 failed=0
 for name in "${targets[@]}"; do
   work="$build/fuzz/$name"
@@ -34,5 +39,6 @@ for name in "${targets[@]}"; do
   else
     grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$work/log" | sed "s/^/  /"
   fi
+  rm -f "$work"/kelmar-fuzz-*
 done
 exit $failed

@@ -81,5 +81,40 @@ cp "$root/usr/games/kelmar" "$tmp/bin/lonely"
 launcher=$tmp/bin/lonely run lonely 1
 grep -q 'not installed' "$tmp/err.log" || fail "lonely: no message that the game is missing"
 
+# Anything else named data is the player's too: refused, left as it is, in a message of the game's.
+mkdir -p "$tmp/inway/home/.local/share/kelmar"
+echo mine >"$tmp/inway/home/.local/share/kelmar/data"
+run inway 1
+[ "$(cat "$tmp/inway/home/.local/share/kelmar/data")" = mine ] || fail "inway: the player's file named data was changed"
+grep -q '^kelmar: .*data is in the way' "$tmp/err.log" || fail "inway: no message of the launcher's"
+# Every message of the launcher's says whose it is.
+run unmakeable 1 XDG_DATA_HOME=/proc/kelmar-none
+grep -qx 'kelmar: cannot make the folder /proc/kelmar-none/kelmar: .*' "$tmp/err.log" \
+  || fail "unmakeable: the message is $(cat "$tmp/err.log")"
+
+# File names are the player's: taken from the folder the command was typed in, not the game's.
+here=$tmp/names/here home=$tmp/names/home
+mkdir -p "$here/sub" "$home"
+printf '1 LEFT\n2 ESC\n' >"$here/sub/run.txt"
+player() {
+  (cd "$here/sub" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME HOME="$home" \
+     SDL_AUDIODRIVER=dummy timeout 60 "$@" </dev/null >"$tmp/out.log" 2>"$tmp/err.log")
+}
+player "$root/usr/games/kelmar" --playback run.txt --record demo.txt
+[ $? = 1 ] && grep -q 'Ошибка в' "$tmp/err.log" || fail "names: the game did not start with the player's demo"
+[ -f "$here/sub/demo.txt" ] || fail "names: --record demo.txt did not write into the folder it was typed in"
+[ -e "$home/.local/share/kelmar/demo.txt" ] && fail "names: --record demo.txt wrote into the game's folder"
+player "$root/usr/games/kelmar" --playback missing.txt
+[ $? = 2 ] && grep -qx "kelmar: cannot read the input script $here/sub/missing.txt: No such file or directory" "$tmp/err.log" \
+  || fail "names: a missing demo is not reported with the path tried and why"
+# The installed replay tool too, and it finds the installed sheets where there is no data folder.
+player "$root/usr/games/kelmar-replay" --frames 3 --input run.txt --trace trace.jsonl
+[ $? = 0 ] || fail "names: kelmar-replay failed"
+[ "$(wc -l <"$here/sub/trace.jsonl" 2>/dev/null)" = 3 ] || fail "names: kelmar-replay wrote no trace.jsonl where it was started"
+grep -q 'no data folder' "$tmp/err.log" && fail "names: the installed kelmar-replay found no sheets"
+cmp "$here/sub/trace.jsonl" <(cd "$1" && mkdir -p replay && cd replay && ln -sfn "$sheets" data \
+  && "$root/usr/lib/games/kelmar/kelmar-replay" --frames 3 --input "$here/sub/run.txt" --trace -) \
+  || fail "names: the installed kelmar-replay's trace is not the one with the sheets"
+
 [ "$failures" = 0 ] && echo PASS
 [ "$failures" = 0 ]

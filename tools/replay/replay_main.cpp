@@ -100,6 +100,9 @@ int main(int argc, char** argv)
         return 0;
     }
     SetRunnerProgram("kelmar-replay");
+    // Started by the installed launcher in the per-user folder: names are the folder's it was started in.
+    for (std::string* name : {&Options.InputPath, &Options.TracePath, &Options.ShotsDir})
+        *name = ResolveFileName(*name);
     if (!Options.InputPath.empty()) {
         if (!StartPlayback(Options.InputPath, &error)) {
             fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
