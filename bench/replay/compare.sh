@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kelmar-replay of this build against another build's, in one run: a 20,000-frame
-# random input script (the same every time), each tool run 5 times in turn, the
-# median frames a second of each and their ratio; the traces of the whole run and
+# random input script (the same every time), each tool run 7 times in turn, the
+# median frames a second of each and their ratio (and the fastest runs' ratio,
+# steadier on a loaded machine); the traces of the whole run and
 # the pictures of every 50th frame of its first 3,000 must be the same bytes.
 # The other build is BASE (a build folder holding kelmar-replay) or a commit,
 # built once into BUILD/replay-base/ (default: the commit before the replay was
@@ -52,11 +53,12 @@ seconds() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 : >new.txt
 : >old.txt
-for _ in 1 2 3 4 5; do
+for _ in 1 2 3 4 5 6 7; do
   seconds "$base_tool" --frames $frames --input script.txt >>old.txt
   seconds "$tool" --frames $frames --input script.txt >>new.txt
 done
 old=$(median <old.txt) new=$(median <new.txt)
+old_best=$(sort -g old.txt | head -n1) new_best=$(sort -g new.txt | head -n1)
 
 "$base_tool" --frames $frames --input script.txt --trace old.jsonl >/dev/null 2>&1
 "$tool" --frames $frames --input script.txt --trace new.jsonl >/dev/null 2>&1
@@ -68,13 +70,17 @@ mkdir old-shots new-shots
 same_shots=no
 [ "$(ls new-shots | wc -l)" = 60 ] && diff -r -q old-shots new-shots >/dev/null && same_shots=yes
 
-echo "kelmar-replay, $frames random frames: this build $new s, the base ($base_tool) $old s"
+echo "kelmar-replay, $frames random frames, medians of 7: this build $new s, the base ($base_tool) $old s; fastest runs $new_best s and $old_best s"
 echo "| figure | value | peer or bound | ratio | goal | met |"
 echo "|---|---|---|---|---|---|"
 awk -v n="$new" -v o="$old" -v f=$frames 'BEGIN {
   r = o / n
   printf "| replay of %d random frames, frames a second against the base build | %.0f frames/s | %.0f frames/s (base) | %.3f | >= 1.250 | %s |\n",
          f, f / n, f / o, r, (r >= 1.25 ? "met" : "MISSED")
+}'
+awk -v n="$new_best" -v o="$old_best" -v f=$frames 'BEGIN {
+  printf "| replay of %d random frames, the fastest of 7 runs against the base build'"'"'s | %.0f frames/s | %.0f frames/s (base) | %.3f |  |  |\n",
+         f, f / n, f / o, o / n
 }'
 printf "| replay: trace of the %d frames and pictures of every 50th of 3000, same bytes as the base | %s | %s | %d | = 1 | %s |\n" \
   $frames "$same_trace, $same_shots" "yes, yes" "$([ $same_trace$same_shots = yesyes ] && echo 1 || echo 0)" \
