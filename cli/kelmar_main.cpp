@@ -60,11 +60,11 @@ static const char HelpText[] =
     "cannot be written (Program Files), in %LOCALAPPDATA%\\Kelmar: screen.bmp,\n"
     "demos and traces of relative FILE names go there.\n"
 #else
-                               "the four waves of enemies and the boss. It runs full screen and reads its\n"
-                               "pictures from data/ in the folder it runs in: the folder it was started from,\n"
-                               "or, started by the installed kelmar command, ~/.local/share/kelmar\n"
-                               "($XDG_DATA_HOME/kelmar when that is set). Relative FILE names are always\n"
-                               "taken from the folder it was started from.\n"
+    "the four waves of enemies and the boss. It runs full screen and reads its\n"
+    "pictures from data/ in the folder it runs in: the folder it was started from,\n"
+    "or, started by the installed kelmar command, ~/.local/share/kelmar\n"
+    "($XDG_DATA_HOME/kelmar when that is set). Relative FILE names are always\n"
+    "taken from the folder it was started from.\n"
 #endif
     "\n"
     "Controls:\n"

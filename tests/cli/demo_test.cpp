@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -205,6 +206,46 @@ TEST(DemoHeaderLine, IsReadFromTheFirstLineOnly)
     ReadDemoHeader(DemoHeaderLine("kelmar", "1.2.3", true), &header);
     EXPECT_EQ(header.Version, "1.2.3");
     EXPECT_TRUE(header.Joystick);
+}
+
+// A game that never returns from the loop (its display connection is gone and the process ends
+// from inside it): FinishOutputsNow leaves a demo that says how long the game ran and a trace of
+// every frame, both whole, with nothing else called after it.
+TEST(FinishOutputsNow, CompletesTheOutputsOfAGameThatDoesNotReturn)
+{
+    char folder[] = "/tmp/kelmar-demo-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string demo = std::string(folder) + "/demo.txt", trace = std::string(folder) + "/trace.jsonl";
+    ChildOutcome outcome = RunInChild([&]() {
+        if (chdir(folder) != 0)
+            return 3;
+        std::string error;
+        if (!StartRecording(demo, &error) || !StartTrace(trace, false, &error))
+            return 4;
+        AttachDemoTaps();
+        HeadlessSetKey(VK_LEFT, true);
+        HeadlessSetPassHook([] {
+            if (FramesRun() == 20)
+                HeadlessSetKey(VK_CONTROL, true);
+            if (FramesRun() == 37) {
+                FinishOutputsNow();
+                FinishOutputsNow();  // once only
+                _exit(0);
+            }
+        });
+        WinMain(GetModuleHandleA(nullptr), nullptr, (LPSTR) "", SW_SHOWDEFAULT);
+        return 5;
+    });
+    ASSERT_TRUE(outcome.Exited) << outcome.Stderr;
+    EXPECT_EQ(outcome.Status, 0) << outcome.Stderr;
+    EXPECT_EQ(ReadFile(demo), "# kelmar " + std::string(ProgramVersion()) + " demo\n1 LEFT\n21 LEFT CTRL\n37 LEFT CTRL\n");
+    std::string lines = ReadFile(trace);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 38);
+    EXPECT_EQ(lines.back(), '\n');
+    EXPECT_NE(lines.rfind("{\"f\":37,"), std::string::npos) << lines.substr(lines.size() - 200);
+    unlink(demo.c_str());
+    unlink(trace.c_str());
+    rmdir(folder);
 }
 
 }  // namespace
