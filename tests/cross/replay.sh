@@ -24,9 +24,12 @@ SECONDS=0
 echo "native: $(bash "$source/tests/replay/corpus.sh" "$work/native" "$native") in ${SECONDS} s"
 SECONDS=0
 echo "arm64:  $(bash "$source/tests/replay/corpus.sh" "$work/arm64" "${arm64_emulator[@]}" "$build/kelmar-replay") in ${SECONDS} s under qemu"
-if ! diff -r --no-dereference "$work/native" "$work/arm64" >"$work/diff.log" 2>&1; then
+if ! diff -rq --no-dereference "$work/native" "$work/arm64" >"$work/diff.log" 2>&1; then
   echo "FAIL: the arm64 replays differ from the native ones (kept in $work):" >&2
-  head -n 20 "$work/diff.log" >&2
+  # The first difference of each file (cmp names its byte and line).
+  sed -n 's/^Files \(.*\) and \(.*\) differ$/\1 \2/p' "$work/diff.log" | head -n 10 |
+    while read -r a b; do cmp "$a" "$b" >&2 || true; done
+  grep -v '^Files ' "$work/diff.log" | head -n 10 >&2
   exit 1
 fi
 echo "PASS: every trace, picture and output alike"
