@@ -2,6 +2,7 @@
 // Written by tools/spritegen: change the generator and run it, not this file.
 #include "resource.h"
 
+// clang-format off
 static const uint32_t IconPalette[16] = {
     0x00000000, 0xFF242B3A, 0xFF2D4F83, 0xFF40454F,
     0xFF6C758D, 0xFF525466, 0xFFB9C2D1, 0xFF74343B,
@@ -43,6 +44,7 @@ static const uint8_t IconIndices[32 * 32] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
+// clang-format on
 
 const IconResource ProgramIcons[] = {{101, 32, 32, IconPalette, IconIndices}};
 const int ProgramIconCount = 1;

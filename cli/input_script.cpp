@@ -14,11 +14,13 @@ struct ScriptKey {
     int Code;
 };
 
+// clang-format off
 static const ScriptKey ScriptKeys[] = {
     {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT}, {"UP", VK_UP},
     {"DOWN", VK_DOWN},     {"CTRL", VK_CONTROL}, {"SHIFT", VK_SHIFT},
     {"SPACE", VK_SPACE},   {"ESC", VK_ESCAPE},  {"F12", VK_F12},
 };
+// clang-format on
 
 static const int ScriptKeyTotal = (int) (sizeof ScriptKeys / sizeof ScriptKeys[0]);
 

@@ -25,7 +25,7 @@ const int DoubleClickDistance = 4;
 struct Press {
     bool Counts;
     MouseButton Button;
-    DWORD Time; // DeviceTicks
+    DWORD Time;  // DeviceTicks
     int X, Y;
 };
 static Press LastPress = {};
@@ -107,7 +107,7 @@ void PostMouseButtonEvent(MouseButton button, bool down, int x, int y, unsigned 
         // down, double click, up
         {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP},
         {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP},
-        {WM_MBUTTONDOWN, WM_MBUTTONDOWN, WM_MBUTTONUP}, // the middle button's second press is a plain one
+        {WM_MBUTTONDOWN, WM_MBUTTONDOWN, WM_MBUTTONUP},  // the middle button's second press is a plain one
     };
     static const WPARAM Flags[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
     if (button < MouseLeft || button > MouseMiddle)

@@ -14,7 +14,7 @@ play_packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libf
 # Testing, on top of the above.
 test_packages=(git libgtest-dev libgmock-dev googletest libbenchmark-dev
                xvfb xdotool x11-utils openbox imagemagick sox espeak-ng
-               lintian desktop-file-utils appstream clang libclang-rt-14-dev)
+               lintian desktop-file-utils appstream clang libclang-rt-14-dev clang-format)
 
 packages=("${play_packages[@]}")
 if [ "${1:-}" = "--test" ]; then

@@ -5,11 +5,14 @@
 # while under libFuzzer (build-fuzz/, clang). The browser build is checked
 # after the sanitized suite (tools/web-test.sh), the Windows build under Wine
 # after the optimised one (tools/windows-test.sh, the label wine), and the
-# arm64 build under qemu within the optimised one (the label cross).
+# arm64 build under qemu within the optimised one (the label cross). The
+# layout of the changed C++ lines is checked once the packages are there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$here/tools/setup.sh" --test build-check -DCMAKE_BUILD_TYPE=Debug -DKELMAR_SANITIZE=ON -DKELMAR_TESTS=ON -DKELMAR_BENCH=ON
+# The C++ lines changed since .clang-format last changed are laid out as it says.
+"$here/tools/check-format.sh"
 (cd "$here/build-check" &&
   ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs" --timeout 300 -LE wine)
 "$here/tools/web-test.sh" "$here/build-check"

@@ -17,6 +17,7 @@ struct KeyCode {
     bool Extended;
 };
 
+// clang-format off
 static const KeyCode KeyCodes[] = {
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
     {SDL_SCANCODE_1, '1', 0x02, false}, {SDL_SCANCODE_2, '2', 0x03, false},
@@ -74,6 +75,7 @@ static const KeyCode KeyCodes[] = {
     {SDL_SCANCODE_LGUI, 0x5B, 0x5B, true}, {SDL_SCANCODE_RGUI, 0x5C, 0x5C, true},
     {SDL_SCANCODE_APPLICATION, 0x5D, 0x5D, true},
 };
+// clang-format on
 
 static const KeyCode* FindKey(SDL_Scancode scancode)
 {

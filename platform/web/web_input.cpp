@@ -18,6 +18,7 @@ struct KeyCode {
     bool Extended;
 };
 
+// clang-format off
 static const KeyCode KeyCodes[] = {
     {"Escape", VK_ESCAPE, 0x01, false},
     {"Digit1", '1', 0x02, false}, {"Digit2", '2', 0x03, false}, {"Digit3", '3', 0x04, false},
@@ -60,6 +61,7 @@ static const KeyCode KeyCodes[] = {
     {"Insert", 0x2D, 0x52, true}, {"Delete", 0x2E, 0x53, true},
     {"MetaLeft", 0x5B, 0x5B, true}, {"MetaRight", 0x5C, 0x5C, true}, {"ContextMenu", 0x5D, 0x5D, true},
 };
+// clang-format on
 const int KeyCount = sizeof KeyCodes / sizeof KeyCodes[0];
 
 enum WebEventKind { EventKey, EventMouseMove, EventMouseButton, EventFocus, EventHidden };

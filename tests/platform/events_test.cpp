@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& out, const Message& m)
     return out << std::hex << "{0x" << m.Id << ", 0x" << m.WParam << ", 0x" << m.LParam << "}";
 }
 
-std::vector<Message> Sent; // what reached the window procedure at once
+std::vector<Message> Sent;  // what reached the window procedure at once
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -43,8 +43,8 @@ protected:
         Window = CreateTestWindow(RecordingProc, "events-test", CS_DBLCLKS);
         ASSERT_NE(Window, nullptr);
         ShowWindow(Window, SW_SHOW);
-        PostWindowEvent(WindowFocusLost);           // no key held from an earlier test
-        HeadlessSetClock(HeadlessClock() + 100000); // no press to make a double click of
+        PostWindowEvent(WindowFocusLost);            // no key held from an earlier test
+        HeadlessSetClock(HeadlessClock() + 100000);  // no press to make a double click of
         Posted();
         Sent.clear();
     }
@@ -85,7 +85,7 @@ TEST_F(DeviceEvents, KeyMessagesPackEveryBitOfLParam)
     const Case cases[] = {
         {VK_LEFT, 0x4B, true, KeyPressed, 0, {WM_KEYDOWN, VK_LEFT, 0x014B0001}},
         {VK_LEFT, 0x4B, true, KeyRepeated, 0, {WM_KEYDOWN, VK_LEFT, 0x414B0001}},
-        {VK_LEFT, 0x4B, true, KeyPressed, 0, {WM_KEYDOWN, VK_LEFT, 0x414B0001}}, // held: was down before
+        {VK_LEFT, 0x4B, true, KeyPressed, 0, {WM_KEYDOWN, VK_LEFT, 0x414B0001}},  // held: was down before
         {VK_LEFT, 0x4B, true, KeyReleased, 0, {WM_KEYUP, VK_LEFT, (LPARAM)0xC14B0001u}},
         {VK_LEFT, 0x4B, true, KeyPressed, 0, {WM_KEYDOWN, VK_LEFT, 0x014B0001}},
         {VK_LEFT, 0x4B, true, KeyReleased, 0, {WM_KEYUP, VK_LEFT, (LPARAM)0xC14B0001u}},
@@ -157,7 +157,7 @@ TEST_F(DeviceEvents, CharactersArriveInWindows1251)
 {
     struct Case {
         uint32_t codePoint;
-        int byte; // -1: not in the code page, nothing arrives
+        int byte;  // -1: not in the code page, nothing arrives
     };
     const Case cases[] = {
         {'a', 'a'},     {' ', ' '},     {'~', '~'},     {0x0416, 0xC6}, {0x0436, 0xE6}, {0x0401, 0xA8}, {0x0451, 0xB8},
@@ -180,22 +180,22 @@ TEST_F(DeviceEvents, TextIsDecodedFromUtf8)
     };
     const Case cases[] = {
         {"Zz9 ", {'Z', 'z', '9', ' '}},
-        {"\xD0\x96\xD0\xB6", {0xC6, 0xE6}},         // Ж ж
-        {"\xE2\x82\xAC\xE2\x84\x96", {0x88, 0xB9}}, // € №
-        {"x\xF0\x9F\x98\x80y", {'x', 'y'}},         // an emoji between: not in the code page
+        {"\xD0\x96\xD0\xB6", {0xC6, 0xE6}},          // Ж ж
+        {"\xE2\x82\xAC\xE2\x84\x96", {0x88, 0xB9}},  // € №
+        {"x\xF0\x9F\x98\x80y", {'x', 'y'}},          // an emoji between: not in the code page
         {"\xFF"
          "a\xC0\xAF"
          "b",
-         {'a', 'b'}}, // stray and overlong bytes are skipped
+         {'a', 'b'}},  // stray and overlong bytes are skipped
         {"\xE0\x80\xAF"
          "c\xED\xA0\x80"
          "d",
-         {'c', 'd'}}, // an overlong form, a surrogate
+         {'c', 'd'}},  // an overlong form, a surrogate
         {"e\xF4\x90\x80\x80"
          "f",
-         {'e', 'f'}},                            // beyond U+10FFFF
-        {"g\xE2\x82", {'g'}},                    // cut short at the end
-        {std::string("h\0i", 3), {'h', 0, 'i'}}, // the length counts, not a NUL
+         {'e', 'f'}},                             // beyond U+10FFFF
+        {"g\xE2\x82", {'g'}},                     // cut short at the end
+        {std::string("h\0i", 3), {'h', 0, 'i'}},  // the length counts, not a NUL
     };
     for (const Case& c : cases) {
         PostTextEvent(c.utf8.data(), c.utf8.size());
@@ -256,25 +256,25 @@ TEST_F(DeviceEvents, DoubleClicksByTimeAndDistance)
 {
     struct Case {
         MouseButton button;
-        DWORD time; // ms after the start
+        DWORD time;  // ms after the start
         int x, y;
         UINT expected;
     };
     const Case cases[] = {
         {MouseLeft, 0, 100, 100, WM_LBUTTONDOWN},
         {MouseLeft, 200, 104, 96, WM_LBUTTONDBLCLK},
-        {MouseLeft, 300, 104, 96, WM_LBUTTONDOWN},   // a third press starts over
-        {MouseLeft, 800, 104, 96, WM_LBUTTONDBLCLK}, // 500 ms is still in time
+        {MouseLeft, 300, 104, 96, WM_LBUTTONDOWN},    // a third press starts over
+        {MouseLeft, 800, 104, 96, WM_LBUTTONDBLCLK},  // 500 ms is still in time
         {MouseLeft, 2000, 10, 10, WM_LBUTTONDOWN},
-        {MouseLeft, 2501, 10, 10, WM_LBUTTONDOWN}, // 501 ms is too late
-        {MouseLeft, 2600, 15, 10, WM_LBUTTONDOWN}, // 5 pixels is too far
+        {MouseLeft, 2501, 10, 10, WM_LBUTTONDOWN},  // 501 ms is too late
+        {MouseLeft, 2600, 15, 10, WM_LBUTTONDOWN},  // 5 pixels is too far
         {MouseLeft, 2700, 15, 15, WM_LBUTTONDOWN},
-        {MouseRight, 2800, 15, 15, WM_RBUTTONDOWN}, // another button in between
+        {MouseRight, 2800, 15, 15, WM_RBUTTONDOWN},  // another button in between
         {MouseLeft, 2900, 15, 15, WM_LBUTTONDOWN},
         {MouseRight, 5000, 50, 50, WM_RBUTTONDOWN},
         {MouseRight, 5100, 50, 50, WM_RBUTTONDBLCLK},
         {MouseMiddle, 6000, 50, 50, WM_MBUTTONDOWN},
-        {MouseMiddle, 6100, 50, 50, WM_MBUTTONDOWN}, // the middle button has no double click
+        {MouseMiddle, 6100, 50, 50, WM_MBUTTONDOWN},  // the middle button has no double click
     };
     DWORD start = HeadlessClock();
     for (const Case& c : cases) {
@@ -314,7 +314,7 @@ TEST_F(DeviceEvents, WindowEventsActivateAndClose)
     };
     const Case cases[] = {
         {WindowMinimized, {{WM_ACTIVATE, 0x00010000, 0}}, {}},
-        {WindowMinimized, {}, {}}, // already minimized
+        {WindowMinimized, {}, {}},  // already minimized
         {WindowRestored, {{WM_ACTIVATE, WA_ACTIVE, 0}}, {}},
         {WindowFocusLost, {{WM_ACTIVATE, WA_INACTIVE, 0}}, {}},
         {WindowFocusLost, {}, {}},
@@ -338,7 +338,7 @@ TEST_F(DeviceEvents, HeldKeysUntilReleasedOrTheFocusGoes)
     Posted();
     EXPECT_FALSE(EventsPending());
     PostKeyEvent(VK_SHIFT, 0x2A, false, KeyReleased, ModifierShift);
-    EXPECT_TRUE(PostedKeyDown(VK_SHIFT)); // the right one is still down
+    EXPECT_TRUE(PostedKeyDown(VK_SHIFT));  // the right one is still down
     PostKeyEvent(VK_SHIFT, 0x36, false, KeyReleased, 0);
     EXPECT_FALSE(PostedKeyDown(VK_SHIFT));
 
@@ -348,10 +348,10 @@ TEST_F(DeviceEvents, HeldKeysUntilReleasedOrTheFocusGoes)
     PostWindowEvent(WindowFocusLost);
     EXPECT_FALSE(PostedKeyDown(VK_UP));
     Posted();
-    PostKeyEvent(VK_UP, 0x48, true, KeyPressed, 0); // a first press again
+    PostKeyEvent(VK_UP, 0x48, true, KeyPressed, 0);  // a first press again
     EXPECT_EQ(std::vector<Message>{(Message{WM_KEYDOWN, VK_UP, 0x01480001})}, Posted());
     PostKeyEvent(VK_UP, 0x48, true, KeyReleased, 0);
     Posted();
 }
 
-} // namespace
+}  // namespace

@@ -144,6 +144,7 @@ std::string IconSource()
     out += "// The window icon (resource 101): the ship, 32 x 32 in 16 colors.\n";
     out += "// Written by tools/spritegen: change the generator and run it, not this file.\n";
     out += "#include \"resource.h\"\n\n";
+    out += "// clang-format off\n";
     out += "static const uint32_t IconPalette[16] = {\n";
     for (int i = 0; i < 16; i++) {
         uint32_t value = 0;
@@ -165,7 +166,8 @@ std::string IconSource()
         }
         out += "\n";
     }
-    out += "};\n\n";
+    out += "};\n";
+    out += "// clang-format on\n\n";
     out += "const IconResource ProgramIcons[] = {{101, 32, 32, IconPalette, IconIndices}};\n";
     out += "const int ProgramIconCount = 1;\n";
     return out;
