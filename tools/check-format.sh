@@ -18,8 +18,9 @@ changes=$(git clang-format --binary clang-format-14 --extensions cpp,h --diff "$
 case "$changes" in
   diff*)
     echo "$changes"
-    echo "check-format: the lines above, changed since $(git log -1 --format='%h (%s)' "$base" | cut -c1-80),"
-    echo "are not as .clang-format lays them out; 'git clang-format --binary clang-format-14 $base' formats them"
+    short=$(git rev-parse --short "$base")
+    echo "check-format: lines changed since $short are not as .clang-format lays them out (above);"
+    echo "'git clang-format --binary clang-format-14 $short' formats them"
     exit 1
     ;;
 esac
