@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <unistd.h>
 #include <cstdio>
 #include <vector>
 
@@ -26,6 +28,8 @@
 #include "gfx/display.h"
 #include "gfx/draw.h"
 #include "headless/headless.h"
+#include "line_output.h"
+#include "state_trace.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -257,6 +261,41 @@ void RunFrames(benchmark::State& state, const GameState& start)
     state.counters["tick"] = start.tick;
 }
 
+// The same frame with its line of the live trace (kelmar --trace) written as the game writes it:
+// made, then handed to the system at once, into a file of a folder of its own.
+void RunFramesWithLiveTrace(benchmark::State& state, const GameState& start)
+{
+    char folder[] = "/tmp/kelmar-game-bench-XXXXXX";
+    std::string error;
+    LineOutput trace = {-1, false, false, false, 0, {}, {}};
+    if (!mkdtemp(folder) || !OpenLineOutput(&trace, std::string(folder) + "/trace.jsonl", true, &error)) {
+        state.SkipWithError("cannot make the trace file");
+        return;
+    }
+    std::string line;
+    int32_t frame = 0;
+    for (auto _ : state) {
+        LoadState(start);
+        auto t0 = std::chrono::steady_clock::now();
+        GameFrame();
+        line.clear();
+        AppendTraceLine(&line, ++frame);
+        bool written = WriteLines(&trace, line.data(), line.size(), &error);
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        // A long run would fill the disk: the file starts again now and then, outside the time.
+        if (!written || trace.Whole > (64 << 20)) {
+            CloseLineOutput(&trace, &error);
+            OpenLineOutput(&trace, std::string(folder) + "/trace.jsonl", true, &error);
+        }
+    }
+    state.counters["bytes"] = (double)line.size();
+    CloseLineOutput(&trace, &error);
+    unlink((std::string(folder) + "/trace.jsonl").c_str());
+    rmdir(folder);
+    LoadState(start);
+}
+
 struct Case {
     const char* Name;
     const char* What;
@@ -279,6 +318,13 @@ int main(int argc, char** argv)
             Prepare();
             RunFrames(state, *c.Start);
         })->UseManualTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ReplayBusiestLiveTrace",
+                                 [](benchmark::State& state) {
+                                     Prepare();
+                                     RunFramesWithLiveTrace(state, ReplayBusiest);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     MedianReporter figures;
     if (!RunBenchmarks(argc, argv, RepeatedFlags, figures))
         return 1;
@@ -293,6 +339,14 @@ int main(int argc, char** argv)
     double empty = figures.Get("EmptyField", "real_time_ns");
     PrintFigure("game frame: victory text over the empty field", figures.Get("VictoryText", "real_time_ns"),
                 TimeText(figures.Get("VictoryText", "real_time_ns")), empty, "empty field " + TimeText(empty));
+    double busiest = figures.Get("ReplayBusiest", "real_time_ns");
+    double traced = figures.Get("ReplayBusiestLiveTrace", "real_time_ns");
+    char what[128];
+    snprintf(what, sizeof what, "game frame with its live trace line (%.0f bytes) written at once: busiest frame",
+             figures.Get("ReplayBusiestLiveTrace", "bytes"));
+    PrintFigure(what, traced, TimeText(traced), FrameBudgetNs, "frame budget 10 ms", AtMost, 0.05);
+    PrintFigure("game frame: live trace line on the busiest frame", traced, TimeText(traced), busiest,
+                "without the trace " + TimeText(busiest));
     printf("%d goal(s) missed\n", FiguresMissed);
     return 0;
 }

@@ -52,7 +52,7 @@ static void OnFrame(int32_t frame)
 // Checks the outputs before the run, so that a typo does not cost a whole replay.
 static bool PrepareOutputs(std::string* error)
 {
-    if (!Options.TracePath.empty() && !StartTrace(Options.TracePath, Options.LiveTrace, error))
+    if (!Options.TracePath.empty() && !StartTrace(Options.TracePath, true, error))
         return false;
     if (!Options.ShotsDir.empty()) {
         const char* dir = Options.ShotsDir.c_str();

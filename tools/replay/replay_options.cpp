@@ -7,7 +7,6 @@
 
 static const char UsageText[] =
     "Usage: kelmar-replay --frames N [--input SCRIPT] [--trace FILE] [--shots DIR [--every K]] [--joystick]\n"
-    "                     [--live]\n"
     "\n"
     "Plays the game without a window or sound for N frames, holding the input of\n"
     "an input script, and writes the game's state after every frame. Run it from\n"
@@ -27,9 +26,7 @@ static const char UsageText[] =
     "                  opens with '# kelmar VERSION demo --joystick': it implies --joystick.\n"
     "  --trace FILE    write the state after setup (frame 0) and after each frame,\n"
     "                  one JSON object per line; '-' writes to standard output\n"
-    "  --live          with --trace: each frame's line reaches the file by the end of\n"
-    "                  its frame, as the game writes it (slower; for a run that may\n"
-    "                  crash or be killed); else the trace goes out in 1 MiB blocks\n"
+    "                  (each frame's line reaches the file by the end of its frame)\n"
     "  --shots DIR     write the drawing surface as DIR/frame-000001.bmp and so on\n"
     "  --every K       with --shots: only after every K-th frame (default 1)\n"
     "  --joystick      attach a joystick that plays the script's JX, JY and JB\n"
@@ -78,10 +75,6 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
         }
         if (arg == "--joystick") {
             options->Joystick = true;
-            continue;
-        }
-        if (arg == "--live") {
-            options->LiveTrace = true;
             continue;
         }
         std::string name, value;

@@ -11,7 +11,6 @@ struct ReplayOptions {
     std::string ShotsDir;       // folder for the frame pictures; empty: none
     int32_t Every;              // a picture after every Every-th frame
     bool Joystick;              // a scripted joystick is attached
-    bool LiveTrace;             // --live: each frame's trace line reaches the file by the end of the frame
     bool Help;                  // --help: print the usage and run nothing
     bool Version;               // --version: print the version and run nothing
 };
