@@ -18,7 +18,14 @@ done
 [ ${#missing[@]} -gt 0 ] || exit 0
 
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+  # Without a terminal (a test run) sudo could only ask for a password no one types.
+  if [ ! -t 0 ] && ! sudo -n true 2>/dev/null; then
+    echo "cross-setup: ${missing[*]} not installed, and installing needs root or sudo without a password" >&2
+    exit 3
+  fi
+fi
 apt_wait=(-o DPkg::Lock::Timeout=600)   # another install may hold the lock
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "Adding the arm64 architecture to dpkg"
