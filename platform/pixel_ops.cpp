@@ -9,8 +9,9 @@
 // AVX-512, AVX2 and the SSE2 baseline, and the loader picks the one the processor
 // runs; the inlined helpers take on the instruction set of the routine they are
 // inlined into.
-// Windows has no ifunc, the clones' loader: there the loops are built for the baseline only.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// Windows has no ifunc, the clones' loader, and under ThreadSanitizer it crashes
+// (KELMAR_NO_CLONES): there the loops are built for the baseline only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32) && !defined(KELMAR_NO_CLONES)
 #define PIXEL_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define PIXEL_CLONES

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer and LeakSanitizer (build-check/), and optimised
 # as players get it (build-release/); then runs each fuzz target for a short
 # while under libFuzzer (build-fuzz/, clang). The browser build is checked
-# after the sanitized suite (tools/web-test.sh), the Windows build under Wine
+# after the sanitized suite (tools/web-test.sh), then the SDL device's threads
+# under ThreadSanitizer (build-tsan/), the Windows build under Wine
 # after the optimised one (tools/windows-test.sh, the label wine), and the
 # arm64 build under qemu within the optimised one (the label cross). The
 # layout of the changed C++ lines is checked once the packages are there.
@@ -16,6 +17,15 @@ jobs=$(nproc)
 (cd "$here/build-check" &&
   ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs" --timeout 300 -LE wine)
 "$here/tools/web-test.sh" "$here/build-check"
+
+# The presenter's threads under ThreadSanitizer (build-tsan/): only the game and the SDL
+# device's test programs are built, and only their tests run (the real windows among them).
+tsan_targets=(kelmar window_shot_check window_device_test window_present_test)
+cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DKELMAR_SANITIZE_THREAD=ON \
+  -DKELMAR_TESTS=ON -DKELMAR_BENCH=OFF >/dev/null
+cmake --build "$here/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
+(cd "$here/build-tsan" &&
+  TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 300 -R '^window\.')
 
 "$here/tools/setup.sh" --test build-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=ON -DKELMAR_BENCH=OFF
 # The arm64 checks (label cross) skip themselves where the cross toolchain cannot be

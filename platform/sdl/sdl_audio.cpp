@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -23,8 +24,11 @@ static const char* ProgramName()
 #endif
 }
 
+static std::atomic<bool> AudioThreadRunning{false};   // SDL's audio thread called FillAudio
+
 static void SDLCALL FillAudio(void*, Uint8* stream, int bytes)
 {
+    AudioThreadRunning = true;
     AudioMix((int16_t*)stream, bytes / (int)(2 * sizeof(int16_t)));
 }
 
@@ -72,7 +76,12 @@ bool DeviceOpenAudio(int* rate, void (*mix)(int16_t* out, int frames))
         return false;
     }
     *rate = have.freq;
+    AudioThreadRunning = false;
     SDL_PauseAudioDevice(AudioDevice, 0);
+    // SDL's audio thread reads SDL's settings (hints) as it starts, and SDL keeps them unlocked:
+    // the video start that follows adds to them. Its first fill says it is past that (a wait
+    // of one fill at most, 23 ms; at most 1 s).
+    for (int i = 0; i < 1000 && !AudioThreadRunning; i++) SDL_Delay(1);
     return true;
 }
 

@@ -24,10 +24,12 @@ bool SdlDisplayLost()
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(__GLIBC__)
 
+#include <X11/Xlibint.h>   // LockDisplay: the display's own lock, as Xlib takes it
+
 typedef int (*IOErrorHandler)(Display*);
 typedef void (*IOErrorExitHandler)(Display*, void*);
 static Display* WatchedDisplay = nullptr;
-static int (*UnlockDisplay)(Display*) = nullptr;
+static int (*UnlockUserLock)(Display*) = nullptr;   // XUnlockDisplay
 
 // Any connection of the process (the message box has one of its own): the one line.
 static int NoteLostDisplay(Display*)
@@ -37,13 +39,15 @@ static int NoteLostDisplay(Display*)
     return 0;
 }
 
-// The window's connection: returning tells Xlib not to exit. Xlib took the display's user lock
-// for the exit and keeps it; left taken, every other thread's next call on the display (the
-// presenter's) would wait for it for ever.
+// The window's connection: returning tells Xlib not to exit. For the exit Xlib took the
+// display's user lock and let go of its own lock, and it keeps it so when the handler returns:
+// the user lock left taken, every other thread's next call on the display (the presenter's)
+// would wait for it for ever, and the caller of the failed call would let go of a lock it no
+// longer holds. Both are put back as the caller holds them.
 static void KeepRunning(Display* display, void*)
 {
-    if (UnlockDisplay)
-        UnlockDisplay(display);
+    if (UnlockUserLock) UnlockUserLock(display);
+    LockDisplay(display);
 }
 
 void SdlWatchDisplay(SDL_Window* window)
@@ -62,7 +66,7 @@ void SdlWatchDisplay(SDL_Window* window)
         (IOErrorHandler(*)(IOErrorHandler))SDL_LoadFunction(library, "XSetIOErrorHandler");
     void (*setExitHandler)(Display*, IOErrorExitHandler, void*) =
         (void (*)(Display*, IOErrorExitHandler, void*))SDL_LoadFunction(library, "XSetIOErrorExitHandler");
-    UnlockDisplay = (int (*)(Display*))SDL_LoadFunction(library, "XUnlockDisplay");
+    UnlockUserLock = (int (*)(Display*))SDL_LoadFunction(library, "XUnlockDisplay");
     // Without the exit handler (Xlib before 1.7) Xlib still exits, after the line.
     if (setHandler)
         setHandler(NoteLostDisplay);

@@ -53,7 +53,7 @@ void WindowToDisplay(const PresentLayout& layout, int displayWidth, int displayH
 // on 32-bit lanes); the may_alias type lets those halves fill 32-bit pixels.
 typedef uint16_t __attribute__((may_alias)) HalfPixel;
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32) && !defined(KELMAR_NO_CLONES)
 #define PIXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define PIXEL_LOOP_CLONES
