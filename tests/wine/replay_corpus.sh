@@ -3,7 +3,8 @@
 # same runs give traces and pictures equal byte for byte. The runs: a whole level
 # from the keyboard and a joystick with a picture every 500 frames, the input
 # scripts of the fuzz corpus, a run without input traced to standard output, and
-# F12 held twice (the second screen.bmp replaces the first). The Windows tool runs
+# F12 held twice (the second screen.bmp replaces the first), a demo whose first
+# line asks for the joystick. The Windows tool runs
 # from the unpacked zip's folder, started from a folder without data\, so that it
 # reads the sheets beside it. On failure the outputs stay in ARTIFACTS.
 # Usage: replay_corpus.sh NATIVE_REPLAY WINE_RUN ZIP SOURCE ARTIFACTS
@@ -28,6 +29,9 @@ mkdir "$work/native" "$work/windows" "$work/scripts"
 ln -s "$source/data" "$work/native/data"
 cp "$source/tests/web/long_play.txt" "$source"/tests/fuzz/corpus/script/*.txt "$work/scripts/"
 printf '10 F12\n11\n30 F12 LEFT\n31\n' >"$work/scripts/f12_twice.txt"
+# A demo as the game records it: its first line attaches the joystick.
+{ echo "# kelmar $(cd "$work/native" && "$native" --version | cut -d' ' -f2) demo --joystick"
+  grep -v '^#' "$source/tests/web/long_play.txt"; } >"$work/scripts/demo.txt"
 
 # run NAME ARGS...: both tools with the same arguments, each in its own folder.
 run() {
@@ -58,6 +62,10 @@ for script in keys joystick; do
   same "$script.jsonl"
   lines=$((lines + $(wc -l <"$work/native/$script.jsonl")))
 done
+run demo --frames 3000 --input ../scripts/demo.txt --trace demo.jsonl
+same demo.jsonl
+cmp -s "$work/native/demo.jsonl" <(head -n 3001 "$work/native/level.jsonl") || fail "the demo's first line did not attach the joystick"
+lines=$((lines + $(wc -l <"$work/native/demo.jsonl")))
 # Standard output carries the trace's bytes as they are (no CR before each LF).
 run stdout --frames 2000 --trace -
 same stdout.out
