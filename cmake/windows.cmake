@@ -16,6 +16,6 @@ set_target_properties(kelmar_freetype PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${KELMAR_WINDOWS_PREFIX}/include/freetype2")
 set(KELMAR_TEXT_LIBRARIES kelmar_freetype)
 set(KELMAR_FONT_MATCH platform/windows/windows_fonts.cpp)
-set(KELMAR_HOST_FILES platform/windows/files_windows.cpp platform/windows/host.cpp)
+set(KELMAR_HOST_FILES platform/windows/host.cpp)
 # The C++ and threads runtimes go into the programs, so that only SDL2.dll ships beside them.
 add_link_options(-static)

@@ -1,35 +1,27 @@
-// Files and read-only file mapping on POSIX descriptors. Paths may use '\' as
-// separator. Handles are small heap objects, looked up before use, so a stale
-// or foreign handle is reported instead of followed.
+// Files and read-only file mapping on the machine's own files (file_host.h).
+// Paths may use '\' as separator. Handles are small heap objects, looked up
+// before use, so a stale or foreign handle is reported instead of followed.
 #include "win32.h"
 
 #include "fault.h"
+#include "file_host.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <new>
-#include <string>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 enum HandleKind { FileHandle, MappingHandle };
 
 struct HandleObject {
     HandleKind Kind;
-    int Fd;             // the open file; a mapping holds its own duplicate
-    uint64_t Size;      // mapping: bytes that can be viewed
-    bool Writable;      // file: opened with GENERIC_WRITE
+    HostHandle Host; // the open file, or the mapping
+    uint64_t Size;   // mapping: bytes that can be viewed
+    bool Writable;   // file: opened with GENERIC_WRITE
 };
 
 struct MappedView {
-    void* Address;
+    HostView View;
     size_t Bytes;
-    int Fd;             // the mapped file, to learn its current size
-    uint64_t Offset;    // of the view in the file (bytes)
+    uint64_t Offset; // of the view in the file (bytes)
 };
 
 static std::vector<HandleObject*> OpenHandles;
@@ -37,33 +29,6 @@ static std::vector<MappedView> MappedViews;
 
 // Windows places views on 64 KiB boundaries; offsets must be multiples of it.
 static const uint64_t ViewGranularity = 65536;
-
-static DWORD ErrorFromErrno(int error)
-{
-    switch (error) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_GEN_FAILURE;
-    }
-}
-
-static std::string PosixPath(const char* path)
-{
-    std::string name(path);
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return name;
-}
 
 static HandleObject* Lookup(HANDLE handle, HandleKind kind)
 {
@@ -73,9 +38,9 @@ static HandleObject* Lookup(HANDLE handle, HandleKind kind)
     return nullptr;
 }
 
-static HANDLE AddHandle(HandleKind kind, int fd, uint64_t size, bool writable)
+static HANDLE AddHandle(HandleKind kind, HostHandle host, uint64_t size, bool writable)
 {
-    HandleObject* h = new (std::nothrow) HandleObject{kind, fd, size, writable};
+    HandleObject* h = new (std::nothrow) HandleObject{kind, host, size, writable};
     if (!h)
         return nullptr;
     OpenHandles.push_back(h);
@@ -93,49 +58,22 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    std::string name = PosixPath(path);
-
     bool reading = (access & GENERIC_READ) != 0, writing = (access & GENERIC_WRITE) != 0;
-    int flags = O_CLOEXEC | (reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY);
-    switch (creation) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
-    default:
+    bool truncating = creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING;
+    if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING || (truncating && !writing)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    if ((flags & O_TRUNC) && !writing) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    HostHandle file;
+    bool existed = false;
+    DWORD error = ERROR_SUCCESS;
+    if (!HostOpenFile(path, reading, writing, creation, &file, &existed, &error)) {
+        SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
-
-    struct stat before;
-    bool existed = stat(name.c_str(), &before) == 0;
-    // Opened without waiting, so that a FIFO or a device in a file's place cannot hold the program up.
-    int fd = open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) {
-        SetLastError(ErrorFromErrno(errno));
-        return INVALID_HANDLE_VALUE;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);      // a folder is no file to open
-        return INVALID_HANDLE_VALUE;
-    }
-    // Only regular files are read: anything else reads as no file at all.
-    if (!writing && !S_ISREG(st.st_mode)) {
-        close(fd);
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    HANDLE h = AddHandle(FileHandle, fd, 0, writing);
+    HANDLE h = AddHandle(FileHandle, file, 0, writing);
     if (!h) {
-        close(fd);
+        HostClose(file);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
@@ -154,24 +92,13 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, void*)
         SetLastError(h ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    DWORD done = 0;
-    while (done < count) {
-        ssize_t n = ::read(h->Fd, (uint8_t*)buffer + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            if (read)
-                *read = done;
-            SetLastError(ErrorFromErrno(errno));
-            return FALSE;
-        }
-        if (n == 0)
-            break;                              // end of file: success with fewer bytes
-        done += (DWORD)n;
-    }
+    DWORD done = 0, error = ERROR_SUCCESS;
+    bool ok = HostReadFile(h->Host, buffer, count, &done, &error);
     if (read)
         *read = done;
-    return TRUE;
+    if (!ok)
+        SetLastError(error);
+    return ok;
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, void*)
@@ -187,22 +114,13 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, void*)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    DWORD done = 0;
-    while (done < count) {
-        ssize_t n = ::write(h->Fd, (const uint8_t*)buffer + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (written)
-                *written = done;
-            SetLastError(n < 0 ? ErrorFromErrno(errno) : ERROR_DISK_FULL);
-            return FALSE;
-        }
-        done += (DWORD)n;
-    }
+    DWORD done = 0, error = ERROR_SUCCESS;
+    bool ok = HostWriteFile(h->Host, buffer, count, &done, &error);
     if (written)
         *written = done;
-    return TRUE;
+    if (!ok)
+        SetLastError(error);
+    return ok;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
@@ -213,25 +131,20 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
         return INVALID_SET_FILE_POINTER;
     }
     // Without the high part the distance is a signed 32-bit value; with it, a signed 64-bit one.
-    int64_t offset = distanceHigh ? (int64_t)(((uint64_t)(uint32_t)*distanceHigh << 32) | (uint32_t)distance)
-                                  : (int64_t)distance;
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
-    if (whence < 0) {
+    int64_t offset =
+        distanceHigh ? (int64_t)(((uint64_t)(uint32_t)*distanceHigh << 32) | (uint32_t)distance) : (int64_t)distance;
+    if (method != FILE_BEGIN && method != FILE_CURRENT && method != FILE_END) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    off_t base = whence == SEEK_SET ? 0 : lseek(h->Fd, 0, whence);
-    if (base < 0 || (int64_t)base + offset < 0) {
-        SetLastError(base < 0 ? ErrorFromErrno(errno) : ERROR_NEGATIVE_SEEK);
-        return INVALID_SET_FILE_POINTER;
-    }
-    off_t pos = lseek(h->Fd, (off_t)(base + offset), SEEK_SET);
-    if (pos < 0) {
-        SetLastError(ErrorFromErrno(errno));
+    uint64_t pos = 0;
+    DWORD error = ERROR_SUCCESS;
+    if (!HostSeekFile(h->Host, offset, method, &pos, &error)) {
+        SetLastError(error);
         return INVALID_SET_FILE_POINTER;
     }
     if (distanceHigh)
-        *distanceHigh = (LONG)((uint64_t)pos >> 32);
+        *distanceHigh = (LONG)(pos >> 32);
     SetLastError(ERROR_SUCCESS);
     return (DWORD)pos;
 }
@@ -239,15 +152,16 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
     HandleObject* h = Lookup(file, FileHandle);
-    struct stat st;
-    if (!h || fstat(h->Fd, &st) != 0) {
-        SetLastError(h ? ErrorFromErrno(errno) : ERROR_INVALID_HANDLE);
+    uint64_t size = 0;
+    DWORD error = ERROR_INVALID_HANDLE;
+    if (!h || !HostFileSize(h->Host, &size, &error)) {
+        SetLastError(error);
         return INVALID_FILE_SIZE;
     }
     if (sizeHigh)
-        *sizeHigh = (DWORD)((uint64_t)st.st_size >> 32);
+        *sizeHigh = (DWORD)(size >> 32);
     SetLastError(ERROR_SUCCESS);
-    return (DWORD)st.st_size;
+    return (DWORD)size;
 }
 
 BOOL CloseHandle(HANDLE object)
@@ -257,7 +171,7 @@ BOOL CloseHandle(HANDLE object)
         if (h != object)
             continue;
         OpenHandles.erase(OpenHandles.begin() + (long)i);
-        close(h->Fd);
+        HostClose(h->Host);
         delete h;
         return TRUE;
     }
@@ -265,7 +179,8 @@ BOOL CloseHandle(HANDLE object)
     return FALSE;
 }
 
-HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWORD maxSizeHigh, DWORD maxSizeLow, LPCSTR name)
+HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWORD maxSizeHigh, DWORD maxSizeLow,
+                          LPCSTR name)
 {
     HandleObject* h = Lookup(file, FileHandle);
     if (!h) {
@@ -273,7 +188,7 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWOR
         return nullptr;
     }
     if (protect != PAGE_READONLY || name) {
-        SetLastError(ERROR_INVALID_PARAMETER);  // read-only, unnamed mappings only
+        SetLastError(ERROR_INVALID_PARAMETER); // read-only, unnamed mappings only
         return nullptr;
     }
     // Fault "files.CreateFileMappingA": the mapping cannot be created.
@@ -281,12 +196,12 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWOR
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    struct stat st;
-    if (fstat(h->Fd, &st) != 0) {
-        SetLastError(ErrorFromErrno(errno));
+    uint64_t fileSize = 0;
+    DWORD error = ERROR_SUCCESS;
+    if (!HostFileSize(h->Host, &fileSize, &error)) {
+        SetLastError(error);
         return nullptr;
     }
-    uint64_t fileSize = (uint64_t)st.st_size;
     uint64_t size = ((uint64_t)maxSizeHigh << 32) | maxSizeLow;
     if (size == 0)
         size = fileSize;
@@ -295,14 +210,14 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWOR
         SetLastError(size == 0 ? ERROR_FILE_INVALID : ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    int fd = fcntl(h->Fd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
-        SetLastError(ErrorFromErrno(errno));
+    HostHandle host;
+    if (!HostMapFile(h->Host, size, &host, &error)) {
+        SetLastError(error);
         return nullptr;
     }
-    HANDLE mapping = AddHandle(MappingHandle, fd, size, false);
+    HANDLE mapping = AddHandle(MappingHandle, host, size, false);
     if (!mapping) {
-        close(fd);
+        HostClose(host);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -337,29 +252,23 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    int fd = fcntl(h->Fd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
-        SetLastError(ErrorFromErrno(errno));
+    HostView view;
+    DWORD error = ERROR_SUCCESS;
+    if (!HostMapView(h->Host, offset, bytes, &view, &error)) {
+        SetLastError(error);
         return nullptr;
     }
-    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, h->Fd, (off_t)offset);
-    if (view == MAP_FAILED) {
-        SetLastError(ErrorFromErrno(errno));
-        close(fd);
-        return nullptr;
-    }
-    MappedViews.push_back({view, bytes, fd, offset});
+    MappedViews.push_back({view, bytes, offset});
     SetLastError(ERROR_SUCCESS);
-    return view;
+    return view.Address;
 }
 
 BOOL UnmapViewOfFile(LPCVOID view)
 {
     for (size_t i = 0; i < MappedViews.size(); i++) {
-        if (MappedViews[i].Address != view)
+        if (MappedViews[i].View.Address != view)
             continue;
-        munmap(MappedViews[i].Address, MappedViews[i].Bytes);
-        close(MappedViews[i].Fd);
+        HostUnmapView(MappedViews[i].View, MappedViews[i].Bytes);
         MappedViews.erase(MappedViews.begin() + (long)i);
         return TRUE;
     }
@@ -373,15 +282,9 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    std::string from = PosixPath(existing), to = PosixPath(newName);
-    struct stat st;
-    if (!(flags & MOVEFILE_REPLACE_EXISTING) && lstat(to.c_str(), &st) == 0) {
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return FALSE;
-    }
-    // rename() replaces the target atomically: readers see the old file or the new one.
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        SetLastError(ErrorFromErrno(errno));
+    DWORD error = ERROR_SUCCESS;
+    if (!HostMoveFile(existing, newName, (flags & MOVEFILE_REPLACE_EXISTING) != 0, &error)) {
+        SetLastError(error);
         return FALSE;
     }
     return TRUE;
@@ -393,15 +296,16 @@ BOOL DeleteFileA(LPCSTR path)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    if (unlink(PosixPath(path).c_str()) != 0) {
-        SetLastError(ErrorFromErrno(errno));
+    DWORD error = ERROR_SUCCESS;
+    if (!HostDeleteFile(path, &error)) {
+        SetLastError(error);
         return FALSE;
     }
     return TRUE;
 }
 
-// Unlike on Windows, a mapped file can be cut here by anyone who may write it,
-// and a page past its new end raises SIGBUS when read: readers ask first.
+// Where a mapped file can be cut while a view of it is open (POSIX), a page past its new end
+// cannot be read: readers ask first.
 size_t VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* info, size_t length)
 {
     if (!info || length < sizeof *info) {
@@ -410,19 +314,16 @@ size_t VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* info, size_t leng
     }
     const uint8_t* at = (const uint8_t*)address;
     for (const MappedView& v : MappedViews) {
-        const uint8_t* start = (const uint8_t*)v.Address;
+        const uint8_t* start = (const uint8_t*)v.View.Address;
         if (at < start || at >= start + v.Bytes)
             continue;
-        uint64_t page = (uint64_t)sysconf(_SC_PAGESIZE);
+        uint64_t page = HostPageBytes();
         uint64_t pages = (v.Bytes + page - 1) / page * page;
-        struct stat st;
-        uint64_t fileSize = fstat(v.Fd, &st) == 0 ? (uint64_t)st.st_size : 0;
-        uint64_t backed = fileSize > v.Offset ? fileSize - v.Offset : 0;
-        backed = std::min(pages, (backed + page - 1) / page * page);
+        uint64_t backed = HostBackedBytes(v.View, v.Offset, v.Bytes);
         uint64_t base = (uint64_t)(at - start) / page * page;
         bool readable = base < backed;
         info->BaseAddress = (LPVOID)(start + base);
-        info->AllocationBase = v.Address;
+        info->AllocationBase = v.View.Address;
         info->AllocationProtect = PAGE_READONLY;
         info->RegionSize = (size_t)((readable ? backed : pages) - base);
         info->State = readable ? MEM_COMMIT : MEM_RESERVE;

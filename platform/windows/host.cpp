@@ -1,5 +1,10 @@
-// The layer's host calls on the Windows API (the wide forms, paths converted
-// from the ANSI code page) and the C runtime.
+// The layer's host on the Windows API: files and mappings (file_host.h) and the
+// program's folders and console (windows/host.h). The wide forms of the calls
+// are used, with paths converted from the ANSI code page. A relative path not
+// found for reading in the working folder is read from the program's folder, so
+// that the game started from elsewhere finds its data\ beside it while it writes
+// where it runs.
+#include "file_host.h"
 #include "windows/host.h"
 
 #include <windows.h>
@@ -9,13 +14,13 @@
 #include <shlobj.h>
 #include <cstdio>
 
-static std::wstring Wide(const char* text, UINT codePage = CP_ACP)
+static std::wstring Wide(const char* text)
 {
-    int n = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     if (n <= 0)
         return std::wstring();
     std::wstring wide((size_t)n, L'\0');
-    MultiByteToWideChar(codePage, 0, text, -1, &wide[0], n);
+    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
     wide.resize((size_t)n - 1);
     return wide;
 }
@@ -37,27 +42,48 @@ static bool Failed(uint32_t* error)
     return false;
 }
 
-void* HostOpenFile(const char* path, bool reading, bool writing, uint32_t creation, uint32_t* error)
+static bool IsRelative(const char* path)
+{
+    return path[0] != '\\' && path[0] != '/' && !(path[0] && path[1] == ':');
+}
+
+static HANDLE OpenOne(const char* path, bool reading, bool writing, uint32_t creation, uint32_t* error)
 {
     DWORD access = (reading ? GENERIC_READ : 0) | (writing ? GENERIC_WRITE : 0);
     // Shared like a POSIX descriptor: others may read, write, rename or delete it meanwhile.
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE file = CreateFileW(Wide(path).c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        Failed(error);
-        return nullptr;
-    }
     *error = GetLastError(); // ERROR_ALREADY_EXISTS for the "always" forms
+    return file;
+}
+
+bool HostOpenFile(const char* path, bool reading, bool writing, uint32_t creation, HostHandle* result, bool* existed,
+                  uint32_t* error)
+{
+    HANDLE file = OpenOne(path, reading, writing, creation, error);
+    if (file == INVALID_HANDLE_VALUE && !writing && (*error == ERROR_FILE_NOT_FOUND || *error == ERROR_PATH_NOT_FOUND)
+        && IsRelative(path)) {
+        uint32_t besideError;
+        HANDLE beside = OpenOne((HostProgramFolder() + "\\" + path).c_str(), reading, writing, creation, &besideError);
+        if (beside != INVALID_HANDLE_VALUE) {
+            file = beside;
+            *error = besideError;
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    *existed = *error == ERROR_ALREADY_EXISTS;
     // Only files on a disk are read: a device name (CON, NUL, a pipe) reads as no file at all.
     if (!writing && GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
         *error = ERROR_FILE_NOT_FOUND;
-        return nullptr;
+        return false;
     }
-    return file;
+    *result = (HostHandle)file;
+    return true;
 }
 
-bool HostReadFile(void* file, void* buffer, uint32_t count, uint32_t* done, uint32_t* error)
+bool HostReadFile(HostHandle file, void* buffer, uint32_t count, uint32_t* done, uint32_t* error)
 {
     DWORD n = 0;
     *done = 0;
@@ -65,13 +91,13 @@ bool HostReadFile(void* file, void* buffer, uint32_t count, uint32_t* done, uint
         if (!ReadFile((HANDLE)file, (uint8_t*)buffer + *done, count - *done, &n, nullptr))
             return Failed(error);
         if (n == 0)
-            break;
+            break; // end of file: success with fewer bytes
         *done += n;
     }
     return true;
 }
 
-bool HostWriteFile(void* file, const void* buffer, uint32_t count, uint32_t* done, uint32_t* error)
+bool HostWriteFile(HostHandle file, const void* buffer, uint32_t count, uint32_t* done, uint32_t* error)
 {
     DWORD n = 0;
     *done = 0;
@@ -87,7 +113,7 @@ bool HostWriteFile(void* file, const void* buffer, uint32_t count, uint32_t* don
     return true;
 }
 
-bool HostSeekFile(void* file, int64_t distance, uint32_t method, uint64_t* position, uint32_t* error)
+bool HostSeekFile(HostHandle file, int64_t distance, uint32_t method, uint64_t* position, uint32_t* error)
 {
     LARGE_INTEGER move, at;
     move.QuadPart = distance;
@@ -97,7 +123,7 @@ bool HostSeekFile(void* file, int64_t distance, uint32_t method, uint64_t* posit
     return true;
 }
 
-bool HostFileSize(void* file, uint64_t* size, uint32_t* error)
+bool HostFileSize(HostHandle file, uint64_t* size, uint32_t* error)
 {
     LARGE_INTEGER bytes;
     if (!GetFileSizeEx((HANDLE)file, &bytes))
@@ -106,31 +132,46 @@ bool HostFileSize(void* file, uint64_t* size, uint32_t* error)
     return true;
 }
 
-void HostClose(void* object)
+void HostClose(HostHandle object)
 {
     CloseHandle((HANDLE)object);
 }
 
-void* HostCreateMapping(void* file, uint64_t size, uint32_t* error)
+bool HostMapFile(HostHandle file, uint64_t size, HostHandle* mapping, uint32_t* error)
 {
-    HANDLE mapping =
-        CreateFileMappingW((HANDLE)file, nullptr, PAGE_READONLY, (DWORD)(size >> 32), (DWORD)size, nullptr);
-    if (!mapping)
-        Failed(error);
-    return mapping;
+    HANDLE made = CreateFileMappingW((HANDLE)file, nullptr, PAGE_READONLY, (DWORD)(size >> 32), (DWORD)size, nullptr);
+    if (!made)
+        return Failed(error);
+    *mapping = (HostHandle)made;
+    return true;
 }
 
-void* HostMapView(void* mapping, uint64_t offset, size_t bytes, uint32_t* error)
+bool HostMapView(HostHandle mapping, uint64_t offset, size_t bytes, HostView* view, uint32_t* error)
 {
-    void* view = MapViewOfFile((HANDLE)mapping, FILE_MAP_READ, (DWORD)(offset >> 32), (DWORD)offset, bytes);
-    if (!view)
-        Failed(error);
-    return view;
+    void* address = MapViewOfFile((HANDLE)mapping, FILE_MAP_READ, (DWORD)(offset >> 32), (DWORD)offset, bytes);
+    if (!address)
+        return Failed(error);
+    *view = {address, 0};
+    return true;
 }
 
-void HostUnmapView(const void* view)
+void HostUnmapView(const HostView& view, size_t)
 {
-    UnmapViewOfFile(view);
+    UnmapViewOfFile(view.Address);
+}
+
+uint64_t HostPageBytes()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+}
+
+// A mapped file cannot be cut here while a view of it is open: every page of a view stays readable.
+uint64_t HostBackedBytes(const HostView&, uint64_t, uint64_t bytes)
+{
+    uint64_t page = HostPageBytes();
+    return (bytes + page - 1) / page * page;
 }
 
 bool HostMoveFile(const char* from, const char* to, bool replace, uint32_t* error)

@@ -1,0 +1,219 @@
+// The layer's files on POSIX descriptors. Files open without waiting, so that a
+// FIFO or a device in a file's place cannot hold the program up.
+#include "file_host.h"
+
+#include "win32.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static DWORD ErrorFromErrno(int error)
+{
+    switch (error) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+static bool Failed(uint32_t* error)
+{
+    *error = ErrorFromErrno(errno);
+    return false;
+}
+
+static std::string PosixPath(const char* path)
+{
+    std::string name(path);
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
+bool HostOpenFile(const char* path, bool reading, bool writing, uint32_t creation, HostHandle* file, bool* existed,
+                  uint32_t* error)
+{
+    std::string name = PosixPath(path);
+    int flags = O_CLOEXEC | (reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY);
+    switch (creation) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    default: break;
+    }
+    struct stat before;
+    *existed = stat(name.c_str(), &before) == 0;
+    int fd = open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0)
+        return Failed(error);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        *error = ERROR_ACCESS_DENIED; // a folder is no file to open
+        return false;
+    }
+    // Only regular files are read: anything else reads as no file at all.
+    if (!writing && !S_ISREG(st.st_mode)) {
+        close(fd);
+        *error = ERROR_FILE_NOT_FOUND;
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *file = fd;
+    return true;
+}
+
+bool HostReadFile(HostHandle file, void* buffer, uint32_t count, uint32_t* done, uint32_t* error)
+{
+    *done = 0;
+    while (*done < count) {
+        ssize_t n = ::read((int)file, (uint8_t*)buffer + *done, count - *done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Failed(error);
+        if (n == 0)
+            break; // end of file: success with fewer bytes
+        *done += (DWORD)n;
+    }
+    return true;
+}
+
+bool HostWriteFile(HostHandle file, const void* buffer, uint32_t count, uint32_t* done, uint32_t* error)
+{
+    *done = 0;
+    while (*done < count) {
+        ssize_t n = ::write((int)file, (const uint8_t*)buffer + *done, count - *done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? ErrorFromErrno(errno) : ERROR_DISK_FULL;
+            return false;
+        }
+        *done += (DWORD)n;
+    }
+    return true;
+}
+
+bool HostSeekFile(HostHandle file, int64_t distance, uint32_t method, uint64_t* position, uint32_t* error)
+{
+    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+    off_t base = whence == SEEK_SET ? 0 : lseek((int)file, 0, whence);
+    if (base < 0)
+        return Failed(error);
+    if ((int64_t)base + distance < 0) {
+        *error = ERROR_NEGATIVE_SEEK;
+        return false;
+    }
+    off_t pos = lseek((int)file, (off_t)(base + distance), SEEK_SET);
+    if (pos < 0)
+        return Failed(error);
+    *position = (uint64_t)pos;
+    return true;
+}
+
+bool HostFileSize(HostHandle file, uint64_t* size, uint32_t* error)
+{
+    struct stat st;
+    if (fstat((int)file, &st) != 0)
+        return Failed(error);
+    *size = (uint64_t)st.st_size;
+    return true;
+}
+
+void HostClose(HostHandle object)
+{
+    close((int)object);
+}
+
+// A mapping holds its own duplicate of the file's descriptor, as a Windows mapping outlives its file handle.
+bool HostMapFile(HostHandle file, uint64_t, HostHandle* mapping, uint32_t* error)
+{
+    int fd = fcntl((int)file, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return Failed(error);
+    *mapping = fd;
+    return true;
+}
+
+bool HostMapView(HostHandle mapping, uint64_t offset, size_t bytes, HostView* view, uint32_t* error)
+{
+    int fd = fcntl((int)mapping, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return Failed(error);
+    void* address = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, (int)mapping, (off_t)offset);
+    if (address == MAP_FAILED) {
+        Failed(error);
+        close(fd);
+        return false;
+    }
+    *view = {address, fd};
+    return true;
+}
+
+void HostUnmapView(const HostView& view, size_t bytes)
+{
+    munmap(view.Address, bytes);
+    close((int)view.Backing);
+}
+
+uint64_t HostPageBytes()
+{
+    return (uint64_t)sysconf(_SC_PAGESIZE);
+}
+
+// Unlike on Windows, a mapped file can be cut here by anyone who may write it,
+// and a page past its new end raises SIGBUS when read.
+uint64_t HostBackedBytes(const HostView& view, uint64_t offset, uint64_t bytes)
+{
+    uint64_t page = HostPageBytes();
+    uint64_t pages = (bytes + page - 1) / page * page;
+    struct stat st;
+    uint64_t fileSize = fstat((int)view.Backing, &st) == 0 ? (uint64_t)st.st_size : 0;
+    uint64_t backed = fileSize > offset ? fileSize - offset : 0;
+    return std::min(pages, (backed + page - 1) / page * page);
+}
+
+bool HostMoveFile(const char* from, const char* to, bool replace, uint32_t* error)
+{
+    std::string source = PosixPath(from), target = PosixPath(to);
+    struct stat st;
+    if (!replace && lstat(target.c_str(), &st) == 0) {
+        *error = ERROR_ALREADY_EXISTS;
+        return false;
+    }
+    // rename() replaces the target atomically: readers see the old file or the new one.
+    if (rename(source.c_str(), target.c_str()) != 0)
+        return Failed(error);
+    return true;
+}
+
+bool HostDeleteFile(const char* path, uint32_t* error)
+{
+    if (unlink(PosixPath(path).c_str()) != 0)
+        return Failed(error);
+    return true;
+}
