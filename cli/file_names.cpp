@@ -1,4 +1,7 @@
 #include "file_names.h"
+#ifdef _WIN32
+#include "windows/host.h"
+#endif
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,8 +95,13 @@ bool SameFile(const std::string& a, const std::string& b)
     if (StatName(a, &first) && StatName(b, &second))
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino && S_ISREG(first.st_mode);
 #else
+    // The system's own file numbers, which its C runtime does not give.
     (void)first;
     (void)second;
+    uint64_t volumeA, indexA, volumeB, indexB;
+    if (HostFileIdentity(a == "-" ? nullptr : a.c_str(), &volumeA, &indexA)
+        && HostFileIdentity(b == "-" ? nullptr : b.c_str(), &volumeB, &indexB))
+        return volumeA == volumeB && indexA == indexB;
 #endif
     if (a == "-" || b == "-")
         return false;
@@ -105,6 +113,10 @@ void NoteMissingSheets(const char* program)
     struct stat info;
     if (stat("data", &info) == 0 && S_ISDIR(info.st_mode))
         return;
+#ifdef _WIN32 // the layer reads the sheets beside the program there too
+    if (stat((HostProgramFolder() + "\\data").c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return;
+#endif
     char here[PATH_MAX];
     fprintf(stderr, "%s: note: no data folder in %s, so nothing is drawn from sprite sheets\n", program,
             getcwd(here, sizeof here) ? here : ".");

@@ -6,13 +6,17 @@
 #include <cerrno>
 #include <cstring>
 
+#ifndef O_BINARY
+#define O_BINARY 0  // Windows' C runtime would write CR before each LF without it
+#endif
+
 // Lines kept back before they go to the system, when not live.
 static const size_t BlockBytes = 1 << 20;
 
 bool OpenLineOutput(LineOutput* out, const std::string& path, bool live, std::string* error)
 {
     out->Own = path != "-";
-    out->Fd = out->Own ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : 1;
+    out->Fd = out->Own ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666) : 1;
     if (out->Fd < 0) {
         *error = strerror(errno);
         return false;

@@ -230,6 +230,39 @@ bool HostUseLocalAppFolder(const char* name, std::string* folder)
     return true;
 }
 
+// Opened for no access at all, which neither waits for a pipe's other end nor reads a device.
+static HANDLE OpenToAsk(const char* path)
+{
+    return CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool HostFileIdentity(const char* path, uint64_t* volume, uint64_t* index)
+{
+    HANDLE file = path ? OpenToAsk(path) : GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!file || file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info);
+    if (path)
+        CloseHandle(file);
+    if (!known)
+        return false;
+    *volume = info.dwVolumeSerialNumber;
+    *index = (uint64_t)info.nFileIndexHigh << 32 | info.nFileIndexLow;
+    return true;
+}
+
+const char* HostSpecialFileKind(const char* path)
+{
+    HANDLE file = OpenToAsk(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type == FILE_TYPE_PIPE ? "a FIFO" : type == FILE_TYPE_CHAR ? "a device" : nullptr;
+}
+
 void HostPrepareStandardStreams()
 {
     // A window program's streams lead nowhere unless redirected; started from a console, it writes there.

@@ -72,10 +72,13 @@ done <<EOF2
 --record --playback $work/link.txt $work/there.txt
 EOF2
 [ -e "$work/new.txt" ] && fail "a refused command line made $work/new.txt"
-# The same, through standard output redirected into the demo's file.
-"$kelmar" --record "$work/there.txt" --trace - >>"$work/there.txt" 2>"$err"; status=$?
-[ "$status" = 2 ] && grep -qF -- "--record and --trace name the same file" "$err" \
-  || fail "--record FILE --trace - >>FILE: status $status, $(cat "$err")"
+# The same, through standard output redirected into the demo's file (Wine, KELMAR_WINE_PATHS
+# set, tells a Windows program nothing about a file a Unix shell gave it as standard output).
+if [ -z "${KELMAR_WINE_PATHS:-}" ]; then
+  "$kelmar" --record "$work/there.txt" --trace - >>"$work/there.txt" 2>"$err"; status=$?
+  [ "$status" = 2 ] && grep -qF -- "--record and --trace name the same file" "$err" \
+    || fail "--record FILE --trace - >>FILE: status $status, $(cat "$err")"
+fi
 
 # A FIFO or a device as the demo: refused at once, not waited on.
 mkfifo "$work/fifo"
@@ -104,7 +107,10 @@ grep -qF "kelmar: note: $work/cut.txt:4 is cut short" "$err" || fail "kelmar --p
 
 # No sheets where the game runs: it says where it looked.
 (cd "$work/sub" && SDL_AUDIODRIVER=dummy "$kelmar" >"$out" 2>"$err")
-grep -qx "kelmar: note: no data folder in $work/sub, so nothing is drawn from sprite sheets" "$err" \
+shown=$work/sub
+# Under Wine (KELMAR_WINE_PATHS set) the program names the folder as Windows does, on drive Z:.
+[ -n "${KELMAR_WINE_PATHS:-}" ] && shown="Z:${shown//\//\\}"
+grep -qxF "kelmar: note: no data folder in $shown, so nothing is drawn from sprite sheets" "$err" \
   || fail "kelmar without data/: $(cat "$err")"
 
 # With no display the game reports its fatal step and ends at once; the demo's first line still fails.
