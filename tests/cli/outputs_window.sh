@@ -113,4 +113,13 @@ frames=$(($(wc -l <hup.jsonl) - 1))
 [ "$(tail -n1 hup.txt | cut -d' ' -f1)" = "$frames" ] || fail "after SIGHUP the demo ends with '$(tail -n1 hup.txt)', not frame $frames"
 "$replay" --frames "$frames" --input hup.txt --trace hup-replay.jsonl >replay.log 2>&1 || fail "the hung-up demo does not replay"
 cmp hup.jsonl hup-replay.jsonl || fail "the hung-up game's trace is not its demo's replay"
+# A trace to a full standard output, and frame times to a full disk: each says why it stops.
+printf '1 LEFT\n20 ESC\n' >short.txt
+"$kelmar" --playback short.txt --trace - --frame-stats /dev/full >/dev/full 2>kelmar.log
+status=$?
+[ "$status" = 1 ] || fail "--trace - to a full output ended with status $status, not 1"
+grep -qF "kelmar: cannot write the trace to standard output: No space left on device" kelmar.log \
+  || fail "no reason given for the trace to a full output: $(cat kelmar.log)"
+grep -qF "kelmar: cannot write the frame stats to /dev/full: No space left on device" kelmar.log \
+  || fail "no reason given for the frame stats on a full disk: $(cat kelmar.log)"
 echo PASS
