@@ -103,6 +103,12 @@ int main(int argc, char** argv)
     // Started by the installed launcher in the per-user folder: names are the folder's it was started in.
     for (std::string* name : {&Options.InputPath, &Options.TracePath, &Options.ShotsDir})
         *name = ResolveFileName(*name);
+    // The trace would overwrite the script it is the replay of.
+    if (!Options.InputPath.empty() && !Options.TracePath.empty() && SameFile(Options.InputPath, Options.TracePath)) {
+        fprintf(stderr, "kelmar-replay: --input and --trace name the same file, %s: each needs a file of its own\n",
+                Options.InputPath.c_str());
+        return 2;
+    }
     if (!Options.InputPath.empty()) {
         if (!StartPlayback(Options.InputPath, &error)) {
             fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
