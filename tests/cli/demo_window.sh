@@ -25,7 +25,9 @@ hold() { xdotool keydown "$@" && sleep 0.4 && xdotool keyup "$@"; }
 "$kelmar" --record demo.txt --trace live.jsonl >kelmar.log 2>&1 &
 pid=$!
 window=$(wait_for_game_window "$pid") || fail "no game window"
-sleep 0.3
+# The window shows before the sheets are loaded: a key pressed and let go before the first
+# frame would be missed. The trace has a line after setup and one after every frame.
+for _ in $(seq 1 600); do [ "$(wc -l <live.jsonl 2>/dev/null || echo 0)" -ge 3 ] && break; sleep 0.05; done
 hold Left; hold Left ctrl; hold Right shift; hold Up space; hold Down
 xdotool keydown F12
 for _ in $(seq 1 200); do [ -e screen.bmp ] && break; sleep 0.05; done
