@@ -12,7 +12,8 @@ out="$here/build-windows"
 deps="$out/deps"
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
-"$here/tools/install-packages.sh" g++-mingw-w64-x86-64-posix wine64 cmake dpkg-dev zip fonts-liberation2
+# unzip: the checks unpack the zip they test.
+"$here/tools/install-packages.sh" g++-mingw-w64-x86-64-posix wine64 cmake dpkg-dev zip unzip fonts-liberation2
 toolchain="$here/cmake/mingw-w64.cmake"
 
 timed() {   # timed NAME COMMAND...: runs the command quietly, says how long it took
@@ -60,7 +61,8 @@ cp /usr/share/fonts/truetype/liberation2/LiberationSans-{Regular,Bold}.ttf "$bui
 export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all
 wine=/usr/lib/wine/wine64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  timed wineboot "$wine" wineboot -i
+  # Without a display and without .NET and HTML engines, nothing asks to download them.
+  timed wineboot env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i
 fi
 
 version=$("$wine" "$build/kelmar.exe" --version | tr -d '\r')
