@@ -94,6 +94,9 @@ cp "$build"/fonts/*.ttf "$stage/fonts/"
   cat "$deps/SDL2-LICENSE.txt"
   printf '\nFreeType (inside the programs), the FreeType Project licence:\n\n'
   cat "$deps/FreeType-LICENSE.txt"
+  printf '\nThe mingw-w64 runtime and its POSIX threads (inside the programs; the C++ runtime, also\n'
+  printf 'inside, is GCC'"'"'s under the GCC Runtime Library Exception):\n\n'
+  cat /usr/share/doc/mingw-w64-x86-64-dev/copyright
   printf '\nfonts\\*.ttf: Liberation fonts, SIL Open Font License 1.1:\n\n'
   sed -n '/^Files: \*/,/^$/p' /usr/share/doc/fonts-liberation2/copyright | sed 's/^ \.$//; s/^ //'
 } | sed 's/$/\r/' >"$stage/LICENSE.txt"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The Windows zip: one folder kelmar-VERSION-windows-x64 holding the files of
+# zip-files.txt; x86-64 Windows programs that need no DLL but SDL2.dll and the
+# system's; README.txt with the controls and every option of both programs, in
+# Windows line ends.
+# Usage: zip_contents.sh ZIP VERSION
+set -u
+zip=$1 version=$2 here=$(cd "$(dirname "$0")" && pwd)
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+folder="kelmar-$version-windows-x64"
+[ "$(basename "$zip")" = "$folder.zip" ] || fail "the zip is named $(basename "$zip")"
+listed=$(unzip -Z1 "$zip")
+[ -z "$(grep -v "^$folder/" <<<"$listed")" ] || fail "files outside $folder/"
+files=$(sed "s|^$folder/||" <<<"$listed" | grep -v -e '/$' -e '^$' | LC_ALL=C sort)
+[ "$files" = "$(cat "$here/zip-files.txt")" ] || { fail "the zip's files differ from zip-files.txt:"; diff <(echo "$files") "$here/zip-files.txt" >&2; }
+(cd "$work" && unzip -q "$zip") || fail "cannot unpack"
+# The system's own libraries, which every Windows has.
+system="ADVAPI32.dll GDI32.dll IMM32.dll KERNEL32.dll msvcrt.dll ole32.dll OLEAUT32.dll SETUPAPI.dll SHELL32.dll USER32.dll VERSION.dll WINMM.dll"
+for program in kelmar.exe kelmar-replay.exe SDL2.dll; do
+  file=$work/$folder/$program
+  x86_64-w64-mingw32-objdump -f "$file" 2>/dev/null | grep -q 'file format pei-x86-64' || fail "$program is no x86-64 Windows program"
+  for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\tDLL Name: //p'); do
+    case " $system SDL2.dll " in *" $dll "*) ;; *) fail "$program needs $dll, which is not shipped" ;; esac
+  done
+done
+readme=$work/$folder/README.txt
+[ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "README.txt has lines without CR LF"
+for word in --window --record --playback --trace --frame-stats --frames --input --shots --every --joystick \
+            Ctrl Shift Space F12 Esc Alt+Enter '%LOCALAPPDATA%\Kelmar' 'data\'; do
+  grep -qF -- "$word" "$readme" || fail "README.txt does not mention $word"
+done
+grep -q 'Liberation' "$work/$folder/LICENSE.txt" && grep -q 'zlib' "$work/$folder/LICENSE.txt" \
+  || fail "LICENSE.txt lacks the fonts' or SDL's licence"
+[ "$failed" = 0 ] && echo PASS
+exit "$failed"
