@@ -1,6 +1,7 @@
-// Finding the font file for a face: fontconfig's matching on the desktop
-// (font_match.cpp), a fixed table of packed files on the web (web/web_fonts.cpp).
-// Exactly one of them is linked.
+// Finding the font file for a face: fontconfig's matching on Linux
+// (font_match.cpp), a fixed table of packed files on the web (web/web_fonts.cpp)
+// and of the files beside the program on Windows (windows/windows_fonts.cpp).
+// The build links exactly one, whichever device runs.
 #pragma once
 
 #include <vector>
