@@ -113,7 +113,7 @@ void NoteMissingSheets(const char* program)
     struct stat info;
     if (stat("data", &info) == 0 && S_ISDIR(info.st_mode))
         return;
-#ifdef _WIN32 // the layer reads the sheets beside the program there too
+#ifdef _WIN32  // the layer reads the sheets beside the program there too
     if (stat((HostProgramFolder() + "\\data").c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return;
 #endif

@@ -13,7 +13,7 @@ typedef intptr_t HostHandle;
 // A view of a mapping, with what the host keeps to answer for it later.
 struct HostView {
     void* Address;
-    HostHandle Backing; // the mapped file, to learn its current size
+    HostHandle Backing;  // the mapped file, to learn its current size
 };
 
 // Opens a regular file for reading and/or writing (creation: CREATE_NEW ..

@@ -72,7 +72,7 @@ bool HostOpenFile(const char* path, bool reading, bool writing, uint32_t creatio
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
-        *error = ERROR_ACCESS_DENIED; // a folder is no file to open
+        *error = ERROR_ACCESS_DENIED;  // a folder is no file to open
         return false;
     }
     // Only regular files are read: anything else reads as no file at all.
@@ -96,7 +96,7 @@ bool HostReadFile(HostHandle file, void* buffer, uint32_t count, uint32_t* done,
         if (n < 0)
             return Failed(error);
         if (n == 0)
-            break; // end of file: success with fewer bytes
+            break;  // end of file: success with fewer bytes
         *done += (DWORD)n;
     }
     return true;

@@ -13,15 +13,15 @@ enum HandleKind { FileHandle, MappingHandle };
 
 struct HandleObject {
     HandleKind Kind;
-    HostHandle Host; // the open file, or the mapping
-    uint64_t Size;   // mapping: bytes that can be viewed
-    bool Writable;   // file: opened with GENERIC_WRITE
+    HostHandle Host;  // the open file, or the mapping
+    uint64_t Size;    // mapping: bytes that can be viewed
+    bool Writable;    // file: opened with GENERIC_WRITE
 };
 
 struct MappedView {
     HostView View;
     size_t Bytes;
-    uint64_t Offset; // of the view in the file (bytes)
+    uint64_t Offset;  // of the view in the file (bytes)
 };
 
 static std::vector<HandleObject*> OpenHandles;
@@ -188,7 +188,7 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWOR
         return nullptr;
     }
     if (protect != PAGE_READONLY || name) {
-        SetLastError(ERROR_INVALID_PARAMETER); // read-only, unnamed mappings only
+        SetLastError(ERROR_INVALID_PARAMETER);  // read-only, unnamed mappings only
         return nullptr;
     }
     // Fault "files.CreateFileMappingA": the mapping cannot be created.

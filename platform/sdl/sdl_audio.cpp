@@ -24,7 +24,7 @@ static const char* ProgramName()
 #endif
 }
 
-static std::atomic<bool> AudioThreadRunning{false};   // SDL's audio thread called FillAudio
+static std::atomic<bool> AudioThreadRunning{false};  // SDL's audio thread called FillAudio
 
 static void SDLCALL FillAudio(void*, Uint8* stream, int bytes)
 {
@@ -81,7 +81,8 @@ bool DeviceOpenAudio(int* rate, void (*mix)(int16_t* out, int frames))
     // SDL's audio thread reads SDL's settings (hints) as it starts, and SDL keeps them unlocked:
     // the video start that follows adds to them. Its first fill says it is past that (a wait
     // of one fill at most, 23 ms; at most 1 s).
-    for (int i = 0; i < 1000 && !AudioThreadRunning; i++) SDL_Delay(1);
+    for (int i = 0; i < 1000 && !AudioThreadRunning; i++)
+        SDL_Delay(1);
     return true;
 }
 

@@ -24,12 +24,12 @@ bool SdlDisplayLost()
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(__GLIBC__)
 
-#include <X11/Xlibint.h>   // LockDisplay: the display's own lock, as Xlib takes it
+#include <X11/Xlibint.h>  // LockDisplay: the display's own lock, as Xlib takes it
 
 typedef int (*IOErrorHandler)(Display*);
 typedef void (*IOErrorExitHandler)(Display*, void*);
 static Display* WatchedDisplay = nullptr;
-static int (*UnlockUserLock)(Display*) = nullptr;   // XUnlockDisplay
+static int (*UnlockUserLock)(Display*) = nullptr;  // XUnlockDisplay
 
 // Any connection of the process (the message box has one of its own): the one line.
 static int NoteLostDisplay(Display*)
@@ -46,7 +46,8 @@ static int NoteLostDisplay(Display*)
 // longer holds. Both are put back as the caller holds them.
 static void KeepRunning(Display* display, void*)
 {
-    if (UnlockUserLock) UnlockUserLock(display);
+    if (UnlockUserLock)
+        UnlockUserLock(display);
     LockDisplay(display);
 }
 

@@ -91,7 +91,7 @@ bool HostReadFile(HostHandle file, void* buffer, uint32_t count, uint32_t* done,
         if (!ReadFile((HANDLE)file, (uint8_t*)buffer + *done, count - *done, &n, nullptr))
             return Failed(error);
         if (n == 0)
-            break; // end of file: success with fewer bytes
+            break;  // end of file: success with fewer bytes
         *done += n;
     }
     return true;
