@@ -14,7 +14,11 @@ if [ -z "$base" ] || ! git rev-parse -q --verify "$base^{commit}" >/dev/null; th
   echo "check-format: no base commit in this clone; nothing compared"
   exit 0
 fi
-changes=$(git clang-format --binary clang-format-14 --extensions cpp,h --diff "$base" -- 2>&1)
+if ! changes=$(git clang-format --binary clang-format-14 --extensions cpp,h --diff "$base" -- 2>&1); then
+  echo "$changes"
+  echo "check-format: git clang-format failed (tools/setup.sh --test installs clang-format)"
+  exit 1
+fi
 case "$changes" in
   diff*)
     echo "$changes"
