@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "events.h"
 
+#include <cstring>
 #include <vector>
 
 static bool DisplayAvailable = true;
@@ -32,13 +33,9 @@ static std::string Utf8ToCp1251(const char* text)
 {
     std::string out;
     const unsigned char* p = (const unsigned char*)text;
-    while (*p) {
-        uint32_t c = *p;
-        int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        c &= more == 0 ? 0x7F : more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07;
-        p++;
-        for (int i = 0; i < more && (*p & 0xC0) == 0x80; i++)
-            c = (c << 6) | (*p++ & 0x3F);
+    const unsigned char* end = p + strlen(text);
+    while (p < end) {
+        uint32_t c = NextUtf8CodePoint(p, end);
         int byte = UnicodeToCp1251(c);
         out += byte >= 0 ? (char)byte : c == 0xFFFD ? (char)0x98 : '?';
     }
