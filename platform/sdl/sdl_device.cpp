@@ -296,10 +296,10 @@ DWORD DeviceTicks()
 
 // Wakes a margin before the tick asked for: the last stretch, and whatever the sleep overran
 // by, is left to the caller's spin, which keeps the frame on time. The margin follows the
-// overruns seen (a decaying maximum, with room on top): about half a millisecond on a quiet
-// machine, up to one on a loaded one, where waking up takes longer; a longer overrun makes that
+// overruns seen (a decaying maximum, with room on top): a quarter to half a millisecond on a
+// quiet machine, up to one on a loaded one, where waking up takes longer; a longer overrun makes that
 // frame late rather than the spin of every frame longer.
-static const double MinSleepMarginUs = 400, MaxSleepMarginUs = 1000, MarginRoomUs = 300;
+static const double MinSleepMarginUs = 250, MaxSleepMarginUs = 1000, MarginRoomUs = 200;
 static double SleepOverrunUs = 200;
 
 void DeviceSleepUntil(DWORD tick)
