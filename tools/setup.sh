@@ -13,7 +13,7 @@ play_packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libf
                fonts-liberation2 xfonts-base)
 # Testing, on top of the above.
 test_packages=(git libgtest-dev libgmock-dev googletest libbenchmark-dev
-               xvfb xdotool x11-utils openbox imagemagick sox espeak-ng
+               xvfb xdotool x11-utils x11-xserver-utils openbox imagemagick sox espeak-ng
                lintian desktop-file-utils appstream clang libclang-rt-14-dev clang-format)
 
 packages=("${play_packages[@]}")

@@ -54,11 +54,10 @@ bool PumpUntil(const std::function<bool()>& done)
     return true;
 }
 
-// Runs xdotool while the messages are pumped, as the main loop would, so that
+// Runs a command while the messages are pumped, as the main loop would, so that
 // SDL sees the events when they happen (it times double clicks as it reads them).
-void Xdo(const std::string& arguments)
+void RunPumping(const std::string& command)
 {
-    std::string command = "xdotool " + arguments;
     std::atomic<bool> done(false);
     int status = -1;
     std::thread runner([&] {
@@ -69,6 +68,11 @@ void Xdo(const std::string& arguments)
         PumpFor(2);
     runner.join();
     ASSERT_EQ(0, status) << command;
+}
+
+void Xdo(const std::string& arguments)
+{
+    RunPumping("xdotool " + arguments);
 }
 
 std::vector<MSG> Of(std::initializer_list<UINT> kinds)
@@ -110,6 +114,9 @@ protected:
 
     void SetUp() override
     {
+        // A key held longer than the X server's repeat delay (660 ms, which starting xdotool
+        // again can take on a busy machine) would repeat: only the test of repeats has them.
+        RunPumping("xset r off");
         PumpFor(50);
         Messages.clear();
     }
@@ -156,12 +163,15 @@ TEST_F(InputXvfbTest, HeldKeysReachGetAsyncKeyStateAndKeyDown)
 
 TEST_F(InputXvfbTest, AutoRepeatSetsThePreviousStateBit)
 {
+    RunPumping("xset r on");
     Xdo("keydown Left");
-    PumpFor(1500);      // the X server repeats after about 660 ms, then every 40 ms
+    // The X server repeats after about 660 ms, then every 40 ms.
+    bool repeated = PumpUntil([] { return Of({WM_KEYDOWN}).size() >= 3; });
     Xdo("keyup Left");
     PumpUntil([] { return !Down(VK_LEFT); });
+    RunPumping("xset r off");
+    ASSERT_TRUE(repeated) << "no auto-repeat within 10 s";
     std::vector<MSG> downs = Of({WM_KEYDOWN});
-    ASSERT_GE(downs.size(), 2u) << "no auto-repeat within 1.5 s";
     EXPECT_EQ((LPARAM) 0x014B0001, downs[0].lParam);
     for (size_t i = 1; i < downs.size(); i++)
         EXPECT_EQ((LPARAM) 0x414B0001, downs[i].lParam) << i;
@@ -169,6 +179,9 @@ TEST_F(InputXvfbTest, AutoRepeatSetsThePreviousStateBit)
 
 TEST_F(InputXvfbTest, TypedTextArrivesInWindows1251)
 {
+    // Keys of their own for the Cyrillic letters: xdotool would otherwise bind a spare key to each
+    // only while it types it, and SDL, reading the key late on a busy machine, would find it unbound.
+    RunPumping("xmodmap -e 'keycode any = Cyrillic_zhe Cyrillic_ZHE' -e 'keycode any = Cyrillic_io Cyrillic_IO'");
     Xdo("type --delay 30 'aZ'");
     Xdo("type --delay 30 '\xD0\x96\xD1\x91'");     // Ж ё
     std::vector<WPARAM> expected = {'a', 'Z', 0xC6, 0xB8};
