@@ -19,8 +19,27 @@ rm -rf "$artifacts"
 cd "$work" || exit 1
 ln -s "$data" data
 
-# Holds the keys for a while: at 100 frames a second, many frames.
-hold() { xdotool keydown "$@" && sleep 0.4 && xdotool keyup "$@"; }
+# The demo is written a line at a time, a line whenever what the game read changes.
+# demo_holds KEY...: whether the demo's last line holds all these xdotool keys.
+demo_holds() {
+  local line key
+  line=" $(tail -n1 demo.txt 2>/dev/null) "
+  for key in "$@"; do [[ $line == *" ${key^^} "* ]] || return 1; done
+}
+# Holds the keys until the game has read them and run 10 frames more, then lets go and waits
+# until the game has read that too: a busy machine may stall the game for longer than any
+# fixed hold.
+hold() {
+  local frames
+  xdotool keydown "$@"
+  for _ in $(seq 1 600); do demo_holds "$@" && break; sleep 0.05; done
+  demo_holds "$@" || fail "the game did not read $* held within 30 s"
+  frames=$(wc -l <live.jsonl)
+  for _ in $(seq 1 600); do [ "$(wc -l <live.jsonl)" -ge $((frames + 10)) ] && break; sleep 0.05; done
+  xdotool keyup "$@"
+  for _ in $(seq 1 600); do demo_holds "$@" || break; sleep 0.05; done
+  ! demo_holds "$@" || fail "the game did not read $* let go within 30 s"
+}
 
 "$kelmar" --record demo.txt --trace live.jsonl >kelmar.log 2>&1 &
 pid=$!
@@ -42,7 +61,7 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 xdotool windowfocus "$window" 2>/dev/null
-sleep 0.3
+# Read only once the window has the focus again.
 hold Right ctrl
 quit_with_esc "$pid" || fail "the recorded game did not end cleanly with Esc"
 pid=""

@@ -51,7 +51,7 @@ cat trace.pipe >big.jsonl &
 pid=$!
 wait_for_game_window "$pid" >/dev/null || fail "no game window"
 # The failed write is reported while the game runs, and the game plays on.
-for _ in $(seq 1 300); do
+for _ in $(seq 1 1200); do
   grep -q "cannot write the demo" kelmar.log && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05
@@ -91,7 +91,7 @@ cmp <(head -c "$size" big.jsonl) small/trace.jsonl || fail "the trace on the ful
 "$kelmar" --playback long.txt --record killed.txt --trace killed.jsonl >kelmar.log 2>&1 &
 pid=$!
 wait_for_game_window "$pid" >/dev/null || fail "no game window"
-for _ in $(seq 1 200); do [ "$(wc -l <killed.jsonl)" -gt 50 ] && break; sleep 0.05; done
+for _ in $(seq 1 1200); do [ "$(wc -l <killed.jsonl)" -gt 50 ] && break; sleep 0.05; done
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 pid=""
@@ -104,7 +104,8 @@ cmp <(head -n $((frames + 1)) big.jsonl) killed.jsonl || fail "after kill -9 the
 "$kelmar" --playback long.txt --record hup.txt --trace hup.jsonl >kelmar.log 2>&1 &
 pid=$!
 wait_for_game_window "$pid" >/dev/null || fail "no game window"
-sleep 1
+# Some frames first (the window shows before the sheets are loaded).
+for _ in $(seq 1 1200); do [ "$(wc -l <hup.jsonl)" -gt 50 ] && break; sleep 0.05; done
 kill -HUP "$pid"
 expect_clean_exit "$pid" || fail "the game did not end cleanly on SIGHUP: $(cat kelmar.log)"
 pid=""

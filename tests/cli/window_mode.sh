@@ -24,13 +24,13 @@ mkdir data
 size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 # Waits until the window has this size (WIDTHxHEIGHT).
 wait_size() {
-  for _ in $(seq 1 100); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
+  for _ in $(seq 1 600); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
   fail "$2: the window is $(size), not $1"
 }
 # Checks a picture of the window: the background in a centred 4:3 area, black bars around it.
 check_picture() {
   local ok=0
-  for _ in $(seq 1 20); do
+  for _ in $(seq 1 120); do
     import -window "$window" "$1.png" 2>/dev/null && convert "$1.png" -depth 8 "$1.ppm" \
       && "$checker" "$1.ppm" $background 4 >"$1.log" 2>&1 && { ok=1; break; }
     sleep 0.25

@@ -17,8 +17,9 @@ cd "$work"
 SDL_AUDIODRIVER=dummy "$kelmar" --window --record demo.txt --trace trace.txt >"$work/kelmar.log" 2>&1 &
 pid=$!
 wait_for_game_window "$pid" >/dev/null || fail "no game window"
-# Let frames run (the presenter is busy with them), then end the server.
-sleep 1
+# Let frames run (the presenter is busy with them), then end the server. The trace has a line
+# after setup and one after every frame.
+for _ in $(seq 1 600); do [ "$(wc -l <trace.txt 2>/dev/null || echo 0)" -ge 11 ] && break; sleep 0.05; done
 kill "$KELMAR_XVFB_PID"
 
 wait_for_game_end "$pid" || fail "the game did not end within 30 s of the server's end"

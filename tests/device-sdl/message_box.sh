@@ -18,13 +18,13 @@ pid=$!
 
 # The box is found by its caption in the window tree (xdotool's search does not see it).
 box=""
-for _ in $(seq 1 150); do
+for _ in $(seq 1 600); do
   box=$(xwininfo -root -tree 2>/dev/null | awk '/"Kelmar"/ { print $1; exit }')
   [ -n "$box" ] && break
   kill -0 "$pid" 2>/dev/null || fail "the game ended without showing its message box"
   sleep 0.1
 done
-[ -n "$box" ] || fail "no message box captioned Kelmar within 15 s"
+[ -n "$box" ] || fail "no message box captioned Kelmar within 60 s"
 
 # It is drawn a moment after it appears: look until the text is right.
 ok=0
@@ -36,7 +36,11 @@ done
 cat "$work/check.log"
 [ "$ok" = 1 ] || fail "the box's Cyrillic text is not drawn as letters"
 
-xdotool windowfocus "$box" key Return
+# Return again while the box is there: one that arrives before the box reads its keys goes unseen.
+for _ in $(seq 1 60); do
+  xdotool windowfocus "$box" key Return 2>/dev/null
+  for _ in $(seq 1 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.05; done
+done
 expect_clean_exit "$pid" 1 || fail "the game did not end with status 1 after the box was closed"
 pid=""
 echo "PASS"

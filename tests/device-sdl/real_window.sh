@@ -60,11 +60,13 @@ elif [ "$ending" = --flood ]; then
   xdotool "${moves[@]}"
   kill -TERM "$pid"
 else
-  # Held a moment: the game looks at the key's state once a frame.
-  xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+  # Held until the game has ended: it looks at the key's state once a frame, and a busy
+  # machine may stall it for longer than any fixed hold.
+  xdotool keydown Escape
 fi
 
 wait_for_game_end "$pid" || fail "the game did not end within 30 s"
+[ -z "$ending" ] && xdotool keyup Escape
 wait "$pid"
 status=$?
 pid=""

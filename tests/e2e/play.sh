@@ -64,14 +64,14 @@ takeScreenshot() {
   rm -f screen.bmp
   xdotool keydown F12
   local written=0
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     [ "$(stat -c %s screen.bmp 2>/dev/null)" = "$fullSize" ] && { written=1; break; }
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
   xdotool keyup F12
   kill -0 "$pid" 2>/dev/null || fail "the game ended while F12 was held"
-  [ "$written" = 1 ] || fail "F12 held for 10 s wrote no whole screen.bmp"
+  [ "$written" = 1 ] || fail "F12 held for 30 s wrote no whole screen.bmp"
   local before="" now
   for _ in $(seq 1 100); do
     sleep 0.3

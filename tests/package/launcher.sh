@@ -49,13 +49,13 @@ wait_for_game_window "$pid" >/dev/null || fail "no game window"
 takeScreenshot() {
   rm -f "$folder/screen.bmp"
   xdotool keydown F12
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     [ "$(stat -c %s "$folder/screen.bmp" 2>/dev/null)" = "$fullSize" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
   xdotool keyup F12
-  [ "$(stat -c %s "$folder/screen.bmp" 2>/dev/null)" = "$fullSize" ] || fail "F12 held for 10 s wrote no whole $folder/screen.bmp"
+  [ "$(stat -c %s "$folder/screen.bmp" 2>/dev/null)" = "$fullSize" ] || fail "F12 held for 30 s wrote no whole $folder/screen.bmp"
   local before="" now
   for _ in $(seq 1 100); do
     sleep 0.3
