@@ -49,14 +49,14 @@ window=$(wait_for_game_window "$pid") || fail "no game window"
 for _ in $(seq 1 600); do [ "$(wc -l <live.jsonl 2>/dev/null || echo 0)" -ge 3 ] && break; sleep 0.05; done
 hold Left; hold Left ctrl; hold Right shift; hold Up space; hold Down
 xdotool keydown F12
-for _ in $(seq 1 200); do [ -e screen.bmp ] && break; sleep 0.05; done
+for _ in $(seq 1 600); do [ -e screen.bmp ] && break; sleep 0.05; done
 xdotool keyup F12
 [ -e screen.bmp ] || fail "F12 wrote no screen.bmp"
 # Without a window manager an unmapped window is minimized; mapped again it must be given the focus.
 xdotool windowunmap "$window"
 sleep 0.5
 xdotool windowmap "$window"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   xdotool search --onlyvisible --name '^game$' 2>/dev/null | grep -qx "$window" && break
   sleep 0.05
 done

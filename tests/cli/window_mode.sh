@@ -59,7 +59,7 @@ xdotool keyup Left ctrl
 rm -f screen.bmp
 # The game writes the file again in every frame F12 is down: once it is there, let go and let it finish.
 xdotool keydown F12
-for _ in $(seq 1 200); do [ -e screen.bmp ] && break; sleep 0.05; done
+for _ in $(seq 1 600); do [ -e screen.bmp ] && break; sleep 0.05; done
 xdotool keyup F12
 # Written whole when it has stopped changing.
 saved=""

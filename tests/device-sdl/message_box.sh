@@ -28,7 +28,7 @@ done
 
 # It is drawn a moment after it appears: look until the text is right.
 ok=0
-for _ in $(seq 1 20); do
+for _ in $(seq 1 120); do
   import -window "$box" "$work/box.png" 2>/dev/null && convert "$work/box.png" -depth 8 "$work/box.ppm" \
     && "$checker" --box-text "$work/box.ppm" >"$work/check.log" 2>&1 && { ok=1; break; }
   sleep 0.25

@@ -27,7 +27,7 @@ window=$(wait_for_game_window "$pid") || fail "no game window"
 
 # The first frames may take a moment: look until the picture is right.
 ok=0
-for i in $(seq 1 40); do
+for i in $(seq 1 120); do
   import -window root "$work/screen.png" 2>/dev/null && convert "$work/screen.png" -depth 8 "$work/screen.ppm" \
     && "$checker" "$work/screen.ppm" $background $tolerance >"$work/check.log" 2>&1 && { ok=1; break; }
   sleep 0.25

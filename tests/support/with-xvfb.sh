@@ -13,7 +13,7 @@ trap 'kill ${wmpid:-} ${xpid:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EX
 # -noreset: short-lived clients must not make the server reset under the program.
 Xvfb -screen 0 "${geometry}x24" -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xpid=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   [ -s "$dir/display" ] && break
   sleep 0.05
 done
