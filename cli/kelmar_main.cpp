@@ -210,6 +210,7 @@ int main(int argc, char** argv)
     EndOnHangUp();
     AttachDemoTaps();
     SetSavePower(SavePower);
+    SdlSavePower(SavePower);
     SdlStartInWindow(UseWindow);
     SdlSilentAudio(NoSound);
     if (PlaybackNeedsJoystick())

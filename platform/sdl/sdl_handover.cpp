@@ -27,13 +27,55 @@ static SDL_cond* Wake = nullptr; // a picture came, a hold ended, or stop
 static SDL_cond* Idle = nullptr; // the presenter finished a picture, or stop
 static SDL_Thread* Presenter = nullptr;
 static void (*Show)(const HandedPicture& picture) = nullptr;
+static uint64_t Period = 0; // µs between pictures taken; 0: no pace
+static uint64_t Due = 0;    // the presenter's clock (µs) from which the next picture may be taken
+
+// The presenter's clock in µs, from SDL's performance counter.
+static uint64_t PresenterClock()
+{
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t counts = SDL_GetPerformanceCounter();
+    return counts / frequency * 1000000 + counts % frequency * 1000000 / frequency;
+}
+
+uint64_t HandOverNextDue(uint64_t due, uint64_t now, uint64_t periodUs)
+{
+    if (periodUs == 0)
+        return now;
+    // On the grid while the pictures keep it busy; a picture after a pause is taken at once
+    // and starts a new one.
+    return due != 0 && now >= due && now - due < periodUs ? due + periodUs : now + periodUs;
+}
+
+void HandOverSetPeriod(uint64_t periodUs)
+{
+    if (Lock)
+        SDL_LockMutex(Lock);
+    Period = periodUs;
+    Due = 0;
+    if (Lock) {
+        SDL_CondBroadcast(Wake);
+        SDL_UnlockMutex(Lock);
+    }
+}
 
 // The presenter: the latest picture, once it is fresh and nothing holds; null when stopping.
 static const HandedPicture* TakeLatest()
 {
     SDL_LockMutex(Lock);
-    while (!Stopping && !(ReadyFresh && Held == 0))
-        SDL_CondWait(Wake, Lock);
+    for (;;) {
+        while (!Stopping && !(ReadyFresh && Held == 0))
+            SDL_CondWait(Wake, Lock);
+        if (Stopping || Period == 0)
+            break;
+        // Paced: waits for the picture's time, woken early by a stop, a hold or a new pace.
+        uint64_t now = PresenterClock();
+        if (Due == 0 || now >= Due) {
+            Due = HandOverNextDue(Due, now, Period);
+            break;
+        }
+        SDL_CondWaitTimeout(Wake, Lock, (Uint32) ((Due - now + 999) / 1000));
+    }
     const HandedPicture* picture = nullptr;
     if (!Stopping) {
         std::swap(ReadyPicture, FrontPicture);

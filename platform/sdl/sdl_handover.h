@@ -30,6 +30,12 @@ void HandOverHold();
 void HandOverRelease();
 // Waits until the latest picture put has been shown; returns at once while held or stopped.
 void HandOverWaitShown();
+// Paces the presenter: after taking a picture it takes the next one no sooner than periodUs
+// later (0, the default: each latest picture at once). The game's thread never waits for it.
+void HandOverSetPeriod(uint64_t periodUs);
+// When the presenter may take its next picture (µs), having taken one at now when it was due at
+// due (0: none taken yet): a period after due, or after now when that was a period or more late.
+uint64_t HandOverNextDue(uint64_t due, uint64_t now, uint64_t periodUs);
 // Stops the presenter after the picture it is on, wakes every waiter and frees the buffers;
 // harmless when not started. On the presenter thread itself (an exit from there) it only
 // stops the thread from taking further pictures.

@@ -16,3 +16,6 @@ void SdlStandInJoystick();
 bool SdlDisplayLost();
 // Whether the audio output is SDL's silent one on purpose (--nosound); takes effect when it opens.
 void SdlSilentAudio(bool silent);
+// Whether the presenter saves power (--save-power): it shows pictures at most at the display's
+// refresh rate and draws only the rows that changed; takes effect when the display is set up.
+void SdlSavePower(bool on);

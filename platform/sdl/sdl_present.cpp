@@ -21,6 +21,7 @@
 #include "sdl/sdl_device.h"
 #include "sdl/sdl_frame_stats.h"
 #include "sdl/sdl_handover.h"
+#include "sdl/sdl_options.h"
 #include "sdl/sdl_scale.h"
 
 #include <atomic>
@@ -44,8 +45,17 @@ static SDL_Surface* ConvertSurface = nullptr;  // only when the window surface i
 static std::atomic<bool> SurfaceStale{true};   // the window's size changed: prepare again
 static std::atomic<bool> FullUpdate{true};     // push the bars too, not only the picture
 static uint32_t PaletteTable[256];             // the texture route's
+static bool SavePower = false;                 // --save-power: fewer pictures, only changes drawn
+// Saving power, the window-surface route draws only the rows that changed, pushed as these bands.
+static const int MaxBands = 16;
+static PresentBand Bands[MaxBands];
+static SDL_Rect BandRects[MaxBands];
+// Refresh rate taken when the display does not tell its own (Xvfb says 0).
+static const int DefaultRefreshHz = 60;
 
 void SdlForcePresentRoute(SdlRoute route) { ForcedRoute = route; }
+
+void SdlSavePower(bool on) { SavePower = on; }
 
 SdlRoute SdlPresentRoute() { return Route; }
 
@@ -130,6 +140,18 @@ static void ShowHanded(const HandedPicture& picture)
     SdlFrameStatsShown();
 }
 
+// The refresh rate of the window's display (Hz), or DefaultRefreshHz when it tells none.
+static int RefreshRate()
+{
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(SdlState.Window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return DefaultRefreshHz;
+}
+
+// Saving power, the presenter takes a picture at most once a refresh period: a screen cannot
+// show more, and the game's thread never waits for it (the hand-over drops the pictures in between).
 static void StartSurfaceRoute()
 {
     // SDL would otherwise put the window surface behind a renderer again.
@@ -139,6 +161,7 @@ static void StartSurfaceRoute()
     WindowSurface = nullptr;
     SurfaceWanted = true;
     Route = SdlRouteSurface;
+    HandOverSetPeriod(SavePower ? 1000000 / (uint64_t) RefreshRate() : 0);
     HandOverStart((size_t) SdlState.DisplayWidth * SdlState.DisplayHeight * 4, ShowHanded);
 }
 
@@ -276,7 +299,11 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     }
     SDL_Surface* image = ConvertSurface ? ConvertSurface : surface;
     if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return;
-    DrawPresentFrame(Scaler, source, (uint8_t*) image->pixels, image->pitch);
+    int bands = 0;
+    if (SavePower)
+        bands = DrawPresentChanges(Scaler, source, (uint8_t*) image->pixels, image->pitch, full, Bands, MaxBands);
+    else
+        DrawPresentFrame(Scaler, source, (uint8_t*) image->pixels, image->pitch);
     if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
     if (ConvertSurface) {
         SDL_BlitSurface(ConvertSurface, nullptr, surface, nullptr);
@@ -285,6 +312,13 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     // The area pushed is the surface's, never the window's: the window may have grown already.
     const PresentLayout& layout = Scaler.Layout;
     SDL_Rect area = full ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{layout.X, layout.Y, layout.Width, layout.Height};
+    if (SavePower && !full) {
+        // Only the rows that changed: none, and nothing is pushed.
+        for (int i = 0; i < bands; i++)
+            BandRects[i] = SDL_Rect{layout.X, layout.Y + Bands[i].Top, layout.Width, Bands[i].Bottom - Bands[i].Top};
+        if (bands > 0) SDL_UpdateWindowSurfaceRects(SdlState.Window, BandRects, bands);
+        return;
+    }
     SDL_UpdateWindowSurfaceRects(SdlState.Window, &area, 1);
 }
 

@@ -111,6 +111,8 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
     // Room after the row for a step that reads 8 columns from near its end.
     scaler.RowBuffer.assign(displayWidth > 0 ? displayWidth + ChunkWidth : 0, 0);
 
+    scaler.Drawn.clear();
+    scaler.DrawnBytesPerPixel = 0;
     scaler.ChunkFirst.clear();
     scaler.ChunkOffsets.clear();
 #ifdef HAVE_AVX2_SCALING
@@ -175,31 +177,81 @@ static void ConvertRow(const PresentSource& source, int row, uint32_t* target)
     }
 }
 
+// Draws window rows [top, bottom) of the picture, all showing the display row `row`.
+static void DrawWindowRows(PresentScaler& scaler, const PresentSource& source, int row, int top, int bottom,
+                           uint8_t* origin, int windowPitch)
+{
+    const PresentLayout& layout = scaler.Layout;
+    uint32_t* first = (uint32_t*) (origin + (ptrdiff_t) top * windowPitch);
+    if (layout.Width == source.Width) {
+        ConvertRow(source, row, first);
+    } else {
+        ConvertRow(source, row, scaler.RowBuffer.data());
+        ScaleRow(scaler, scaler.RowBuffer.data(), first);
+    }
+    // A display row shown on several window rows is converted once.
+    for (int y = top + 1; y < bottom; y++)
+        memcpy(origin + (ptrdiff_t) y * windowPitch, first, (size_t) layout.Width * 4);
+}
+
+static bool CanDraw(const PresentScaler& scaler, const PresentSource& source)
+{
+    if (!source.Pixels || source.Width != scaler.SourceWidth || source.Height != scaler.SourceHeight)
+        return false;
+    return source.BytesPerPixel != 1 || source.Palette;
+}
+
 void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source,
                       uint8_t* window, int windowPitch)
 {
     const PresentLayout& layout = scaler.Layout;
-    if (!source.Pixels || source.Width != scaler.SourceWidth || source.Height != scaler.SourceHeight)
-        return;
-    if (source.BytesPerPixel == 1 && !source.Palette) return;
+    if (!CanDraw(scaler, source)) return;
     uint8_t* origin = window + (ptrdiff_t) layout.Y * windowPitch + (ptrdiff_t) layout.X * 4;
-    bool sameWidth = layout.Width == source.Width;
-    uint32_t* buffer = scaler.RowBuffer.data();
-    for (int y = 0; y < layout.Height; y++) {
-        uint32_t* target = (uint32_t*) (origin + (ptrdiff_t) y * windowPitch);
-        int row = scaler.SourceRow[y];
-        if (y > 0 && row == scaler.SourceRow[y - 1]) {
-            // A display row shown on several window rows is converted once.
-            memcpy(target, origin + (ptrdiff_t) (y - 1) * windowPitch, (size_t) layout.Width * 4);
-            continue;
-        }
-        if (sameWidth) {
-            ConvertRow(source, row, target);
-            continue;
-        }
-        ConvertRow(source, row, buffer);
-        ScaleRow(scaler, buffer, target);
+    for (int y = 0; y < layout.Height;) {
+        int row = scaler.SourceRow[y], end = y + 1;
+        while (end < layout.Height && scaler.SourceRow[end] == row) end++;
+        DrawWindowRows(scaler, source, row, y, end, origin, windowPitch);
+        y = end;
     }
+}
+
+int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8_t* window, int windowPitch,
+                       bool all, PresentBand* bands, int maxBands)
+{
+    const PresentLayout& layout = scaler.Layout;
+    if (!CanDraw(scaler, source) || maxBands < 1) return 0;
+    size_t rowBytes = (size_t) source.Width * source.BytesPerPixel;
+    if (scaler.Drawn.size() != rowBytes * source.Height) {
+        scaler.Drawn.resize(rowBytes * source.Height);
+        all = true;
+    }
+    if (source.BytesPerPixel != scaler.DrawnBytesPerPixel) all = true;
+    if (source.BytesPerPixel == 1 && memcmp(source.Palette, scaler.DrawnPalette, sizeof scaler.DrawnPalette) != 0) {
+        memcpy(scaler.DrawnPalette, source.Palette, sizeof scaler.DrawnPalette);
+        all = true;
+    }
+    scaler.DrawnBytesPerPixel = source.BytesPerPixel;
+    uint8_t* origin = window + (ptrdiff_t) layout.Y * windowPitch + (ptrdiff_t) layout.X * 4;
+    int count = 0;
+    for (int y = 0; y < layout.Height;) {
+        int row = scaler.SourceRow[y], end = y + 1;
+        while (end < layout.Height && scaler.SourceRow[end] == row) end++;
+        const uint8_t* line = source.Pixels + (ptrdiff_t) row * source.Pitch;
+        uint8_t* drawn = scaler.Drawn.data() + rowBytes * row;
+        if (all || memcmp(line, drawn, rowBytes) != 0) {
+            memcpy(drawn, line, rowBytes);
+            DrawWindowRows(scaler, source, row, y, end, origin, windowPitch);
+            if (count > 0 && (bands[count - 1].Bottom == y || count == maxBands)) {
+                bands[count - 1].Bottom = end;
+            } else {
+                bands[count].Top = y;
+                bands[count].Bottom = end;
+                count++;
+            }
+        }
+        y = end;
+    }
+    return count;
 }
 
 void ClearWindowImage(uint8_t* window, int windowPitch, int width, int height)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -205,6 +207,101 @@ TEST_F(HandOver, AStopWakesAWaiterAndEndsThePresenter)
     PutPicture(7);
     HandOverWaitShown();
     EXPECT_EQ(LastShown, 7);
+}
+
+// The pace, on a clock of the test's: a 60 Hz screen and the game's pictures every 10 ms. The
+// presenter takes the latest picture once it is due, which keeps a grid of 16667 µs while
+// pictures keep coming; a picture after a pause is taken at once; the last one is always taken.
+TEST(HandOverPace, PicturesAtTheRefreshRate)
+{
+    const uint64_t period = 16667;
+    struct Case {
+        const char* Name;
+        std::vector<uint64_t> Puts;  // µs at which pictures are put
+        std::vector<uint64_t> Taken; // µs at which the presenter takes one, and which
+        std::vector<int> Pictures;
+    } cases[] = {
+        {"steady", {1000000, 1010000, 1020000, 1030000, 1040000, 1050000, 1060000},
+         {1000000, 1016667, 1033334, 1050001, 1066668}, {0, 1, 3, 5, 6}},
+        {"one, then a pause", {1000000, 1100000, 1105000}, {1000000, 1100000, 1116667}, {0, 1, 2}},
+        {"a burst", {1000000, 1000001, 1000002, 1000003}, {1000000, 1016667}, {0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The presenter's loop on the test's clock: woken by each put, or when a picture is due.
+        std::vector<uint64_t> taken;
+        std::vector<int> pictures;
+        uint64_t due = 0;
+        int latest = -1;
+        bool fresh = false;
+        size_t next = 0;
+        uint64_t now = 0;
+        while (next < c.Puts.size() || fresh) {
+            uint64_t wake = next < c.Puts.size() ? c.Puts[next] : UINT64_MAX;
+            if (fresh && due > now && due < wake)
+                wake = due;
+            if (!(fresh && (due == 0 || now >= due))) {
+                now = wake;
+                if (next < c.Puts.size() && c.Puts[next] == now) {
+                    latest = (int) next++;
+                    fresh = true;
+                }
+                continue;
+            }
+            due = HandOverNextDue(due, now, period);
+            taken.push_back(now);
+            pictures.push_back(latest);
+            fresh = false;
+        }
+        EXPECT_EQ(taken, c.Taken);
+        EXPECT_EQ(pictures, c.Pictures);
+        EXPECT_EQ(pictures.back(), (int) c.Puts.size() - 1) << "the last picture is taken";
+    }
+    // No pace: each picture at once.
+    EXPECT_EQ(HandOverNextDue(0, 5000, 0), 5000u);
+    EXPECT_EQ(HandOverNextDue(7000, 5000, 0), 5000u);
+    // Taken late by less than a period the grid holds; by a period or more it starts anew.
+    EXPECT_EQ(HandOverNextDue(1000, 1500, 1000), 2000u);
+    EXPECT_EQ(HandOverNextDue(1000, 2000, 1000), 3000u);
+}
+
+// Paced at a long period, the presenter still shows the last of many pictures, a hold keeps
+// pictures back, and a stop wakes it from its wait for the next picture's time.
+TEST_F(HandOver, PacedTheLastPictureIsShownAndHoldsAndStopsStillWork)
+{
+    HandOverSetPeriod(50000);
+    for (int i = 0; i < 300; i++)
+        PutPicture(i);
+    HandOverWaitShown();
+    EXPECT_EQ(LastShown, 299);
+    EXPECT_EQ(ShownOutOfOrder, 0);
+    PutPicture(300);
+    HandOverWaitShown();
+    EXPECT_EQ(LastShown, 300);
+
+    HandOverHold();
+    HeldNow = true;
+    PutPicture(301);
+    HandOverWaitShown();
+    SDL_Delay(60);
+    HeldNow = false;
+    EXPECT_EQ(LastShown, 300);
+    HandOverRelease();
+    HandOverWaitShown();
+    EXPECT_EQ(LastShown, 301);
+    EXPECT_EQ(ShownWhileHeld, 0);
+
+    // A picture waiting for its time when the stop comes: the stop returns and the waiter too.
+    HandOverSetPeriod(10000000);
+    PutPicture(302);
+    HandOverWaitShown();
+    PutPicture(303);
+    Helper waiter;
+    StartHelper(&waiter, [] { HandOverWaitShown(); });
+    HandOverStop();
+    EXPECT_TRUE(HelperReturns(&waiter));
+    EXPECT_LE(LastShown, 303);
+    HandOverSetPeriod(0);
 }
 
 } // namespace

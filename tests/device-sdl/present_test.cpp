@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -281,4 +282,92 @@ TEST(DrawPresentFrame, RefusesAFrameOfAnotherSize)
     DrawPresentFrame(f.Scaler, source, (uint8_t*) f.Window.data(), 1024 * 4);
     EXPECT_EQ(f.Window[0], 0x12345678u);
     EXPECT_EQ(f.Window[1024 * 768 - 1], 0x12345678u);
+}
+
+// Drawing only what changed leaves the window as drawing the whole frame would, and the bands
+// name every window row redrawn: upscaled, the same size and downscaled, in both pixel sizes.
+TEST(DrawPresentChanges, DrawsWhatChangedAndSaysWhere)
+{
+    struct Case {
+        int Width, Height, WindowWidth, WindowHeight, BytesPerPixel;
+    } cases[] = {
+        {64, 48, 150, 100, 2}, {64, 48, 64, 48, 2}, {64, 48, 40, 30, 2}, {64, 48, 150, 100, 1}, {64, 48, 99, 70, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.WindowWidth << "x" << c.WindowHeight << ", " << c.BytesPerPixel);
+        std::vector<uint8_t> frame((size_t) c.Width * c.Height * c.BytesPerPixel);
+        uint32_t palette[256];
+        for (int i = 0; i < 256; i++) palette[i] = 0xFF000000u | (uint32_t) i * 0x010203u;
+        PresentSource source;
+        source.Pixels = frame.data();
+        source.Pitch = c.Width * c.BytesPerPixel;
+        source.Width = c.Width;
+        source.Height = c.Height;
+        source.BytesPerPixel = c.BytesPerPixel;
+        source.Palette = palette;
+        PresentLayout layout = FitDisplay(c.WindowWidth, c.WindowHeight, c.Width, c.Height);
+        PresentScaler changes, whole;
+        PreparePresentScaler(changes, layout, c.Width, c.Height);
+        PreparePresentScaler(whole, layout, c.Width, c.Height);
+        size_t windowPixels = (size_t) c.WindowWidth * c.WindowHeight;
+        std::vector<uint32_t> window(windowPixels, 0x12345678), expected(windowPixels, 0x12345678);
+        const int maxBands = 3;
+        PresentBand bands[maxBands];
+        uint32_t seed = 1;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        // Frames: the first, one unchanged, then some rows changed, many rows, a palette change.
+        for (int step = 0; step < 6; step++) {
+            std::vector<uint32_t> before = window;
+            std::vector<int> changed;
+            if (step == 0)
+                for (uint8_t& b : frame) b = (uint8_t) next();
+            int rows = step == 2 ? 1 : step == 3 ? 2 : step == 4 ? 9 : 0;
+            for (int i = 0; i < rows; i++) {
+                int row = (int) (next() % c.Height);
+                frame[(size_t) row * source.Pitch + next() % source.Pitch] ^= 0x5A;
+            }
+            if (step == 5) palette[7] ^= 0x00FF00;
+            int count = DrawPresentChanges(changes, source, (uint8_t*) window.data(), c.WindowWidth * 4, false,
+                                           bands, maxBands);
+            DrawPresentFrame(whole, source, (uint8_t*) expected.data(), c.WindowWidth * 4);
+            ASSERT_EQ(window, expected) << "step " << step;
+            if (step == 1 || (step == 5 && c.BytesPerPixel != 1)) {
+                EXPECT_EQ(count, 0) << "step " << step;
+            }
+            ASSERT_LE(count, maxBands);
+            // Every window row that differs lies in a band; bands are in order, within the picture.
+            int bottom = 0;
+            for (int i = 0; i < count; i++) {
+                EXPECT_LE(bottom, bands[i].Top);
+                EXPECT_LT(bands[i].Top, bands[i].Bottom);
+                bottom = bands[i].Bottom;
+            }
+            EXPECT_LE(bottom, layout.Height);
+            for (int y = 0; y < c.WindowHeight; y++) {
+                bool differs = memcmp(&before[(size_t) y * c.WindowWidth], &window[(size_t) y * c.WindowWidth],
+                                      (size_t) c.WindowWidth * 4) != 0;
+                bool inBand = false;
+                for (int i = 0; i < count; i++)
+                    inBand |= y - layout.Y >= bands[i].Top && y - layout.Y < bands[i].Bottom;
+                if (differs) {
+                    EXPECT_TRUE(inBand) << "step " << step << ", window row " << y;
+                }
+            }
+            if (step == 0 || (step == 5 && c.BytesPerPixel == 1)) {
+                ASSERT_GT(count, 0);
+                EXPECT_EQ(bands[0].Top, 0);
+                EXPECT_EQ(bands[count - 1].Bottom, layout.Height) << "a whole frame is one band to the bottom";
+            }
+        }
+        // Told to, or after a prepare, it draws everything again.
+        std::fill(window.begin(), window.end(), 0u);
+        EXPECT_GT(DrawPresentChanges(changes, source, (uint8_t*) window.data(), c.WindowWidth * 4, true, bands, maxBands), 0);
+        std::vector<uint32_t> clear(windowPixels, 0u);
+        DrawPresentFrame(whole, source, (uint8_t*) clear.data(), c.WindowWidth * 4);
+        EXPECT_EQ(window, clear);
+        PreparePresentScaler(changes, layout, c.Width, c.Height);
+        std::fill(window.begin(), window.end(), 0u);
+        DrawPresentChanges(changes, source, (uint8_t*) window.data(), c.WindowWidth * 4, false, bands, maxBands);
+        EXPECT_EQ(window, clear);
+    }
 }

@@ -5,7 +5,7 @@
 # it with Esc (or --close: Alt+F4, the window manager's close; or --flood: 11,000
 # mouse moves, then SIGTERM) and checks exit status 0. On failure the pictures
 # and the game's output stay in ARTIFACTS.
-# Usage: real_window.sh KELMAR CHECKER ARTIFACTS [--close | --flood]
+# Usage: real_window.sh KELMAR CHECKER ARTIFACTS [--close | --flood]   (GAME_OPTIONS: more options for the game)
 set -u
 kelmar=$1 checker=$2 artifacts=$3
 ending=${4:-}
@@ -20,7 +20,7 @@ fail() { fail_keeping "$*" '*.png' kelmar.log; }
 rm -rf "$artifacts"
 
 cd "$work"
-SDL_AUDIODRIVER=dummy "$kelmar" >"$work/kelmar.log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$kelmar" ${GAME_OPTIONS:-} >"$work/kelmar.log" 2>&1 &
 pid=$!
 
 window=$(wait_for_game_window "$pid") || fail "no game window"
