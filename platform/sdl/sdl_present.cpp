@@ -315,7 +315,8 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     if (SavePower && !full) {
         // Only the rows that changed: none, and nothing is pushed.
         for (int i = 0; i < bands; i++)
-            BandRects[i] = SDL_Rect{layout.X, layout.Y + Bands[i].Top, layout.Width, Bands[i].Bottom - Bands[i].Top};
+            BandRects[i] = SDL_Rect{layout.X + Bands[i].Left, layout.Y + Bands[i].Top, Bands[i].Right - Bands[i].Left,
+                                    Bands[i].Bottom - Bands[i].Top};
         if (bands > 0) SDL_UpdateWindowSurfaceRects(SdlState.Window, BandRects, bands);
         return;
     }

@@ -95,6 +95,9 @@ void XrgbToXrgbRow(const uint32_t* __restrict source, uint32_t* __restrict targe
 
 // Columns handled in one step of the vector scaling.
 static const int ChunkWidth = 8;
+// Display columns compared at a time by DrawPresentChanges: the game's changes between two
+// pictures are small sprites, so most segments of a row that changed are the same.
+static const int SegmentPixels = 64;
 
 void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
                           int displayWidth, int displayHeight)
@@ -111,6 +114,11 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
     // Room after the row for a step that reads 8 columns from near its end.
     scaler.RowBuffer.assign(displayWidth > 0 ? displayWidth + ChunkWidth : 0, 0);
 
+    int segments = displayWidth > 0 ? (displayWidth + SegmentPixels - 1) / SegmentPixels : 0;
+    scaler.SegmentColumn.assign(segments + 1, layout.Width > 0 ? layout.Width : 0);
+    for (int x = layout.Width - 1; x >= 0; x--) scaler.SegmentColumn[scaler.SourceColumn[x] / SegmentPixels] = x;
+    for (int i = segments - 1; i >= 0; i--)
+        if (scaler.SegmentColumn[i] > scaler.SegmentColumn[i + 1]) scaler.SegmentColumn[i] = scaler.SegmentColumn[i + 1];
     scaler.Drawn.clear();
     scaler.DrawnBytesPerPixel = 0;
     scaler.ChunkFirst.clear();
@@ -138,60 +146,71 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
 
 #ifdef HAVE_AVX2_SCALING
 // Each step loads the 8 display columns starting at the step's first and spreads them over 8
-// picture columns with one permutation.
+// picture columns with one permutation; the steps not wholly inside [left, right) go one column
+// at a time.
 __attribute__((target("avx2")))
-static void ScaleRowInChunks(const PresentScaler& scaler, const uint32_t* row, uint32_t* target)
+static void ScaleSpanInChunks(const PresentScaler& scaler, const uint32_t* row, uint32_t* target, int left, int right)
 {
     int chunks = (int) scaler.ChunkFirst.size();
     const int* first = scaler.ChunkFirst.data();
     const int* offsets = scaler.ChunkOffsets.data();
-    for (int c = 0; c < chunks; c++) {
-        __m256i pixels = _mm256_loadu_si256((const __m256i*) (row + first[c]));
-        __m256i order = _mm256_loadu_si256((const __m256i*) (offsets + c * ChunkWidth));
-        _mm256_storeu_si256((__m256i*) (target + c * ChunkWidth), _mm256_permutevar8x32_epi32(pixels, order));
-    }
     const int* column = scaler.SourceColumn.data();
-    for (int x = chunks * ChunkWidth; x < scaler.Layout.Width; x++) target[x] = row[column[x]];
+    int begin = (left + ChunkWidth - 1) / ChunkWidth, end = right / ChunkWidth;
+    if (end > chunks) end = chunks;
+    int x = left;
+    if (begin < end) {
+        for (; x < begin * ChunkWidth; x++) target[x] = row[column[x]];
+        for (int c = begin; c < end; c++) {
+            __m256i pixels = _mm256_loadu_si256((const __m256i*) (row + first[c]));
+            __m256i order = _mm256_loadu_si256((const __m256i*) (offsets + c * ChunkWidth));
+            _mm256_storeu_si256((__m256i*) (target + c * ChunkWidth), _mm256_permutevar8x32_epi32(pixels, order));
+        }
+        x = end * ChunkWidth;
+    }
+    for (; x < right; x++) target[x] = row[column[x]];
 }
 #endif
 
-static void ScaleRow(const PresentScaler& scaler, const uint32_t* row, uint32_t* target)
+// Picture columns [left, right) of a scaled row.
+static void ScaleSpan(const PresentScaler& scaler, const uint32_t* row, uint32_t* target, int left, int right)
 {
 #ifdef HAVE_AVX2_SCALING
     if (!scaler.ChunkFirst.empty()) {
-        ScaleRowInChunks(scaler, row, target);
+        ScaleSpanInChunks(scaler, row, target, left, right);
         return;
     }
 #endif
     const int* column = scaler.SourceColumn.data();
-    for (int x = 0; x < scaler.Layout.Width; x++) target[x] = row[column[x]];
+    for (int x = left; x < right; x++) target[x] = row[column[x]];
 }
 
-static void ConvertRow(const PresentSource& source, int row, uint32_t* target)
+// Display columns [first, first + count) of a row, converted to target[first...].
+static void ConvertSpan(const PresentSource& source, int row, int first, int count, uint32_t* target)
 {
     const uint8_t* line = source.Pixels + (ptrdiff_t) row * source.Pitch;
     switch (source.BytesPerPixel) {
-    case 1: PaletteToXrgbRow(line, source.Palette, target, source.Width); break;
-    case 2: Rgb565ToXrgbRow((const uint16_t*) line, target, source.Width); break;
-    case 4: XrgbToXrgbRow((const uint32_t*) line, target, source.Width); break;
+    case 1: PaletteToXrgbRow(line + first, source.Palette, target + first, count); break;
+    case 2: Rgb565ToXrgbRow((const uint16_t*) line + first, target + first, count); break;
+    case 4: XrgbToXrgbRow((const uint32_t*) line + first, target + first, count); break;
     }
 }
 
-// Draws window rows [top, bottom) of the picture, all showing the display row `row`.
-static void DrawWindowRows(PresentScaler& scaler, const PresentSource& source, int row, int top, int bottom,
-                           uint8_t* origin, int windowPitch)
+// Draws picture rows [top, bottom), all showing the display row `row`, in picture columns
+// [left, right), which show display columns [first, last).
+static void DrawWindowSpan(PresentScaler& scaler, const PresentSource& source, int row, int top, int bottom,
+                           int first, int last, int left, int right, uint8_t* origin, int windowPitch)
 {
-    const PresentLayout& layout = scaler.Layout;
-    uint32_t* first = (uint32_t*) (origin + (ptrdiff_t) top * windowPitch);
-    if (layout.Width == source.Width) {
-        ConvertRow(source, row, first);
+    if (left >= right) return;
+    uint32_t* line = (uint32_t*) (origin + (ptrdiff_t) top * windowPitch);
+    if (scaler.Layout.Width == source.Width) {
+        ConvertSpan(source, row, first, last - first, line);
     } else {
-        ConvertRow(source, row, scaler.RowBuffer.data());
-        ScaleRow(scaler, scaler.RowBuffer.data(), first);
+        ConvertSpan(source, row, first, last - first, scaler.RowBuffer.data());
+        ScaleSpan(scaler, scaler.RowBuffer.data(), line, left, right);
     }
     // A display row shown on several window rows is converted once.
     for (int y = top + 1; y < bottom; y++)
-        memcpy(origin + (ptrdiff_t) y * windowPitch, first, (size_t) layout.Width * 4);
+        memcpy(origin + (ptrdiff_t) y * windowPitch + (ptrdiff_t) left * 4, line + left, (size_t) (right - left) * 4);
 }
 
 static bool CanDraw(const PresentScaler& scaler, const PresentSource& source)
@@ -210,7 +229,7 @@ void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source,
     for (int y = 0; y < layout.Height;) {
         int row = scaler.SourceRow[y], end = y + 1;
         while (end < layout.Height && scaler.SourceRow[end] == row) end++;
-        DrawWindowRows(scaler, source, row, y, end, origin, windowPitch);
+        DrawWindowSpan(scaler, source, row, y, end, 0, source.Width, 0, layout.Width, origin, windowPitch);
         y = end;
     }
 }
@@ -233,20 +252,43 @@ int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8
     scaler.DrawnBytesPerPixel = source.BytesPerPixel;
     uint8_t* origin = window + (ptrdiff_t) layout.Y * windowPitch + (ptrdiff_t) layout.X * 4;
     int count = 0;
+    int segments = (int) scaler.SegmentColumn.size() - 1;
+    size_t segmentBytes = (size_t) SegmentPixels * source.BytesPerPixel;
+    const int* column = scaler.SegmentColumn.data();
     for (int y = 0; y < layout.Height;) {
         int row = scaler.SourceRow[y], end = y + 1;
         while (end < layout.Height && scaler.SourceRow[end] == row) end++;
         const uint8_t* line = source.Pixels + (ptrdiff_t) row * source.Pitch;
         uint8_t* drawn = scaler.Drawn.data() + rowBytes * row;
-        if (all || memcmp(line, drawn, rowBytes) != 0) {
-            memcpy(drawn, line, rowBytes);
-            DrawWindowRows(scaler, source, row, y, end, origin, windowPitch);
-            if (count > 0 && (bands[count - 1].Bottom == y || count == maxBands)) {
-                bands[count - 1].Bottom = end;
+        auto same = [&](int i) {
+            size_t at = segmentBytes * i;
+            return !all && memcmp(line + at, drawn + at, at + segmentBytes < rowBytes ? segmentBytes : rowBytes - at) == 0;
+        };
+        // Runs of segments that changed.
+        int left = layout.Width, right = 0;
+        for (int i = 0; i < segments;) {
+            if (same(i)) {
+                i++;
+                continue;
+            }
+            int stop = i + 1;
+            while (stop < segments && !same(stop)) stop++;
+            int first = i * SegmentPixels, last = stop * SegmentPixels < source.Width ? stop * SegmentPixels : source.Width;
+            memcpy(drawn + (size_t) first * source.BytesPerPixel, line + (size_t) first * source.BytesPerPixel,
+                   (size_t) (last - first) * source.BytesPerPixel);
+            DrawWindowSpan(scaler, source, row, y, end, first, last, column[i], column[stop], origin, windowPitch);
+            if (column[i] < left) left = column[i];
+            if (column[stop] > right) right = column[stop];
+            i = stop;
+        }
+        if (left < right) {
+            PresentBand* band = count > 0 ? &bands[count - 1] : nullptr;
+            if (band && (band->Bottom == y || count == maxBands)) {
+                band->Bottom = end;
+                if (left < band->Left) band->Left = left;
+                if (right > band->Right) band->Right = right;
             } else {
-                bands[count].Top = y;
-                bands[count].Bottom = end;
-                count++;
+                bands[count++] = PresentBand{y, end, left, right};
             }
         }
         y = end;

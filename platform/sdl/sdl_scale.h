@@ -52,16 +52,21 @@ struct PresentScaler {
     // columns: the first of those, and each column's distance from it (empty: one column at a time).
     std::vector<int> ChunkFirst;
     std::vector<int> ChunkOffsets;
+    // DrawPresentChanges compares rows in segments of display columns: for each, the first
+    // picture column showing it (one more entry: the picture's width).
+    std::vector<int> SegmentColumn;
     // DrawPresentChanges: the frame drawn last (packed rows), its pixel size (0: none) and palette.
     std::vector<uint8_t> Drawn;
     int DrawnBytesPerPixel = 0;
     uint32_t DrawnPalette[256] = {};
 };
 
-// Window rows [Top, Bottom) of the picture redrawn by DrawPresentChanges.
+// Picture rows [Top, Bottom) and columns [Left, Right) that DrawPresentChanges redrew within.
 struct PresentBand {
     int Top;
     int Bottom;
+    int Left;
+    int Right;
 };
 
 // Prepares the scaler for a display of this size shown with this layout.
@@ -70,9 +75,9 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
 // Draws the frame into the picture rectangle of a 32-bit window image (pitch in bytes); bars untouched.
 void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source,
                       uint8_t* window, int windowPitch);
-// As DrawPresentFrame, but draws only the display rows that differ from the frame it drew last
-// (all of them after a prepare, or when all is set); the window rows redrawn go to bands as at
-// most maxBands ranges, top to bottom (the last one then also covers the rest); returns how many.
+// As DrawPresentFrame, but draws only the parts of display rows that differ from the frame it
+// drew last (all of it after a prepare, or when all is set); what it redrew goes to bands as at
+// most maxBands rectangles, top to bottom (the last one then also covers the rest); returns how many.
 int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8_t* window, int windowPitch,
                        bool all, PresentBand* bands, int maxBands);
 // Sets the whole window image to black.

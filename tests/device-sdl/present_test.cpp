@@ -291,7 +291,8 @@ TEST(DrawPresentChanges, DrawsWhatChangedAndSaysWhere)
     struct Case {
         int Width, Height, WindowWidth, WindowHeight, BytesPerPixel;
     } cases[] = {
-        {64, 48, 150, 100, 2}, {64, 48, 64, 48, 2}, {64, 48, 40, 30, 2}, {64, 48, 150, 100, 1}, {64, 48, 99, 70, 4},
+        {200, 48, 450, 120, 2}, {200, 48, 200, 48, 2}, {200, 48, 90, 30, 2}, {200, 48, 450, 120, 1},
+        {200, 48, 333, 90, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.WindowWidth << "x" << c.WindowHeight << ", " << c.BytesPerPixel);
@@ -335,28 +336,40 @@ TEST(DrawPresentChanges, DrawsWhatChangedAndSaysWhere)
                 EXPECT_EQ(count, 0) << "step " << step;
             }
             ASSERT_LE(count, maxBands);
-            // Every window row that differs lies in a band; bands are in order, within the picture.
+            if (step == 2 && layout.Height >= c.Height) {
+                // One byte changed (on a row shown): one segment of one display row redrawn, not the row.
+                ASSERT_EQ(count, 1);
+                EXPECT_LT(bands[0].Right - bands[0].Left, layout.Width);
+            }
+            // Every window pixel that differs lies in a band; bands are in order, within the picture.
             int bottom = 0;
             for (int i = 0; i < count; i++) {
                 EXPECT_LE(bottom, bands[i].Top);
                 EXPECT_LT(bands[i].Top, bands[i].Bottom);
+                EXPECT_LE(0, bands[i].Left);
+                EXPECT_LT(bands[i].Left, bands[i].Right);
+                EXPECT_LE(bands[i].Right, layout.Width);
                 bottom = bands[i].Bottom;
             }
             EXPECT_LE(bottom, layout.Height);
+            int outside = 0;
             for (int y = 0; y < c.WindowHeight; y++) {
-                bool differs = memcmp(&before[(size_t) y * c.WindowWidth], &window[(size_t) y * c.WindowWidth],
-                                      (size_t) c.WindowWidth * 4) != 0;
-                bool inBand = false;
-                for (int i = 0; i < count; i++)
-                    inBand |= y - layout.Y >= bands[i].Top && y - layout.Y < bands[i].Bottom;
-                if (differs) {
-                    EXPECT_TRUE(inBand) << "step " << step << ", window row " << y;
+                for (int x = 0; x < c.WindowWidth; x++) {
+                    size_t at = (size_t) y * c.WindowWidth + x;
+                    bool inBand = false;
+                    for (int i = 0; i < count; i++)
+                        inBand |= y - layout.Y >= bands[i].Top && y - layout.Y < bands[i].Bottom
+                                  && x - layout.X >= bands[i].Left && x - layout.X < bands[i].Right;
+                    outside += before[at] != window[at] && !inBand;
                 }
             }
+            EXPECT_EQ(outside, 0) << "step " << step << ": pixels changed outside the bands";
             if (step == 0 || (step == 5 && c.BytesPerPixel == 1)) {
                 ASSERT_GT(count, 0);
                 EXPECT_EQ(bands[0].Top, 0);
                 EXPECT_EQ(bands[count - 1].Bottom, layout.Height) << "a whole frame is one band to the bottom";
+                EXPECT_EQ(bands[0].Left, 0);
+                EXPECT_EQ(bands[0].Right, layout.Width);
             }
         }
         // Told to, or after a prepare, it draws everything again.
