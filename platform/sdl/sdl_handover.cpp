@@ -27,8 +27,8 @@ static SDL_cond* Wake = nullptr; // a picture came, a hold ended, or stop
 static SDL_cond* Idle = nullptr; // the presenter finished a picture, or stop
 static SDL_Thread* Presenter = nullptr;
 static void (*Show)(const HandedPicture& picture) = nullptr;
-static uint64_t Period = 0; // µs between pictures taken; 0: no pace
-static uint64_t Due = 0;    // the presenter's clock (µs) from which the next picture may be taken
+static uint64_t Period = 0;  // µs between pictures taken; 0: no pace
+static uint64_t Due = 0;     // the presenter's clock (µs) from which the next picture may be taken
 
 // The presenter's clock in µs, from SDL's performance counter.
 static uint64_t PresenterClock()
@@ -74,7 +74,7 @@ static const HandedPicture* TakeLatest()
             Due = HandOverNextDue(Due, now, Period);
             break;
         }
-        SDL_CondWaitTimeout(Wake, Lock, (Uint32) ((Due - now + 999) / 1000));
+        SDL_CondWaitTimeout(Wake, Lock, (Uint32)((Due - now + 999) / 1000));
     }
     const HandedPicture* picture = nullptr;
     if (!Stopping) {

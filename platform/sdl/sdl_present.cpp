@@ -55,7 +55,10 @@ static const int DefaultRefreshHz = 60;
 
 void SdlForcePresentRoute(SdlRoute route) { ForcedRoute = route; }
 
-void SdlSavePower(bool on) { SavePower = on; }
+void SdlSavePower(bool on)
+{
+    SavePower = on;
+}
 
 SdlRoute SdlPresentRoute() { return Route; }
 
@@ -152,6 +155,10 @@ static int RefreshRate()
 
 // Saving power, the presenter takes a picture at most once a refresh period: a screen cannot
 // show more, and the game's thread never waits for it (the hand-over drops the pictures in between).
+// It also redraws only the 64-column segments of rows that changed since the picture it drew
+// last (about 15% of them while playing: twinkling stars and moving sprites) and pushes only
+// those. Measured with the whole process (bench/pacing/run.sh, load 14-32): 11.1% of a core at
+// 1920 x 1080 and 14.4% at 3840 x 2160 against 18.6% and 47.8% for every picture drawn whole.
 static void StartSurfaceRoute()
 {
     // SDL would otherwise put the window surface behind a renderer again.
@@ -161,7 +168,7 @@ static void StartSurfaceRoute()
     WindowSurface = nullptr;
     SurfaceWanted = true;
     Route = SdlRouteSurface;
-    HandOverSetPeriod(SavePower ? 1000000 / (uint64_t) RefreshRate() : 0);
+    HandOverSetPeriod(SavePower ? 1000000 / (uint64_t)RefreshRate() : 0);
     HandOverStart((size_t) SdlState.DisplayWidth * SdlState.DisplayHeight * 4, ShowHanded);
 }
 
@@ -301,9 +308,9 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return;
     int bands = 0;
     if (SavePower)
-        bands = DrawPresentChanges(Scaler, source, (uint8_t*) image->pixels, image->pitch, full, Bands, MaxBands);
+        bands = DrawPresentChanges(Scaler, source, (uint8_t*)image->pixels, image->pitch, full, Bands, MaxBands);
     else
-        DrawPresentFrame(Scaler, source, (uint8_t*) image->pixels, image->pitch);
+        DrawPresentFrame(Scaler, source, (uint8_t*)image->pixels, image->pitch);
     if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
     if (ConvertSurface) {
         SDL_BlitSurface(ConvertSurface, nullptr, surface, nullptr);
@@ -317,7 +324,8 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
         for (int i = 0; i < bands; i++)
             BandRects[i] = SDL_Rect{layout.X + Bands[i].Left, layout.Y + Bands[i].Top, Bands[i].Right - Bands[i].Left,
                                     Bands[i].Bottom - Bands[i].Top};
-        if (bands > 0) SDL_UpdateWindowSurfaceRects(SdlState.Window, BandRects, bands);
+        if (bands > 0)
+            SDL_UpdateWindowSurfaceRects(SdlState.Window, BandRects, bands);
         return;
     }
     SDL_UpdateWindowSurfaceRects(SdlState.Window, &area, 1);

@@ -116,9 +116,11 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
 
     int segments = displayWidth > 0 ? (displayWidth + SegmentPixels - 1) / SegmentPixels : 0;
     scaler.SegmentColumn.assign(segments + 1, layout.Width > 0 ? layout.Width : 0);
-    for (int x = layout.Width - 1; x >= 0; x--) scaler.SegmentColumn[scaler.SourceColumn[x] / SegmentPixels] = x;
+    for (int x = layout.Width - 1; x >= 0; x--)
+        scaler.SegmentColumn[scaler.SourceColumn[x] / SegmentPixels] = x;
     for (int i = segments - 1; i >= 0; i--)
-        if (scaler.SegmentColumn[i] > scaler.SegmentColumn[i + 1]) scaler.SegmentColumn[i] = scaler.SegmentColumn[i + 1];
+        if (scaler.SegmentColumn[i] > scaler.SegmentColumn[i + 1])
+            scaler.SegmentColumn[i] = scaler.SegmentColumn[i + 1];
     scaler.Drawn.clear();
     scaler.DrawnBytesPerPixel = 0;
     scaler.ChunkFirst.clear();
@@ -148,26 +150,29 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
 // Each step loads the 8 display columns starting at the step's first and spreads them over 8
 // picture columns with one permutation; the steps not wholly inside [left, right) go one column
 // at a time.
-__attribute__((target("avx2")))
-static void ScaleSpanInChunks(const PresentScaler& scaler, const uint32_t* row, uint32_t* target, int left, int right)
+__attribute__((target("avx2"))) static void ScaleSpanInChunks(const PresentScaler& scaler, const uint32_t* row,
+                                                              uint32_t* target, int left, int right)
 {
     int chunks = (int) scaler.ChunkFirst.size();
     const int* first = scaler.ChunkFirst.data();
     const int* offsets = scaler.ChunkOffsets.data();
     const int* column = scaler.SourceColumn.data();
     int begin = (left + ChunkWidth - 1) / ChunkWidth, end = right / ChunkWidth;
-    if (end > chunks) end = chunks;
+    if (end > chunks)
+        end = chunks;
     int x = left;
     if (begin < end) {
-        for (; x < begin * ChunkWidth; x++) target[x] = row[column[x]];
+        for (; x < begin * ChunkWidth; x++)
+            target[x] = row[column[x]];
         for (int c = begin; c < end; c++) {
-            __m256i pixels = _mm256_loadu_si256((const __m256i*) (row + first[c]));
-            __m256i order = _mm256_loadu_si256((const __m256i*) (offsets + c * ChunkWidth));
-            _mm256_storeu_si256((__m256i*) (target + c * ChunkWidth), _mm256_permutevar8x32_epi32(pixels, order));
+            __m256i pixels = _mm256_loadu_si256((const __m256i*)(row + first[c]));
+            __m256i order = _mm256_loadu_si256((const __m256i*)(offsets + c * ChunkWidth));
+            _mm256_storeu_si256((__m256i*)(target + c * ChunkWidth), _mm256_permutevar8x32_epi32(pixels, order));
         }
         x = end * ChunkWidth;
     }
-    for (; x < right; x++) target[x] = row[column[x]];
+    for (; x < right; x++)
+        target[x] = row[column[x]];
 }
 #endif
 
@@ -181,7 +186,8 @@ static void ScaleSpan(const PresentScaler& scaler, const uint32_t* row, uint32_t
     }
 #endif
     const int* column = scaler.SourceColumn.data();
-    for (int x = left; x < right; x++) target[x] = row[column[x]];
+    for (int x = left; x < right; x++)
+        target[x] = row[column[x]];
 }
 
 // Display columns [first, first + count) of a row, converted to target[first...].
@@ -190,18 +196,19 @@ static void ConvertSpan(const PresentSource& source, int row, int first, int cou
     const uint8_t* line = source.Pixels + (ptrdiff_t) row * source.Pitch;
     switch (source.BytesPerPixel) {
     case 1: PaletteToXrgbRow(line + first, source.Palette, target + first, count); break;
-    case 2: Rgb565ToXrgbRow((const uint16_t*) line + first, target + first, count); break;
-    case 4: XrgbToXrgbRow((const uint32_t*) line + first, target + first, count); break;
+    case 2: Rgb565ToXrgbRow((const uint16_t*)line + first, target + first, count); break;
+    case 4: XrgbToXrgbRow((const uint32_t*)line + first, target + first, count); break;
     }
 }
 
 // Draws picture rows [top, bottom), all showing the display row `row`, in picture columns
 // [left, right), which show display columns [first, last).
-static void DrawWindowSpan(PresentScaler& scaler, const PresentSource& source, int row, int top, int bottom,
-                           int first, int last, int left, int right, uint8_t* origin, int windowPitch)
+static void DrawWindowSpan(PresentScaler& scaler, const PresentSource& source, int row, int top, int bottom, int first,
+                           int last, int left, int right, uint8_t* origin, int windowPitch)
 {
-    if (left >= right) return;
-    uint32_t* line = (uint32_t*) (origin + (ptrdiff_t) top * windowPitch);
+    if (left >= right)
+        return;
+    uint32_t* line = (uint32_t*)(origin + (ptrdiff_t)top * windowPitch);
     if (scaler.Layout.Width == source.Width) {
         ConvertSpan(source, row, first, last - first, line);
     } else {
@@ -210,7 +217,7 @@ static void DrawWindowSpan(PresentScaler& scaler, const PresentSource& source, i
     }
     // A display row shown on several window rows is converted once.
     for (int y = top + 1; y < bottom; y++)
-        memcpy(origin + (ptrdiff_t) y * windowPitch + (ptrdiff_t) left * 4, line + left, (size_t) (right - left) * 4);
+        memcpy(origin + (ptrdiff_t)y * windowPitch + (ptrdiff_t)left * 4, line + left, (size_t)(right - left) * 4);
 }
 
 static bool CanDraw(const PresentScaler& scaler, const PresentSource& source)
@@ -224,27 +231,31 @@ void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source,
                       uint8_t* window, int windowPitch)
 {
     const PresentLayout& layout = scaler.Layout;
-    if (!CanDraw(scaler, source)) return;
-    uint8_t* origin = window + (ptrdiff_t) layout.Y * windowPitch + (ptrdiff_t) layout.X * 4;
+    if (!CanDraw(scaler, source))
+        return;
+    uint8_t* origin = window + (ptrdiff_t)layout.Y * windowPitch + (ptrdiff_t)layout.X * 4;
     for (int y = 0; y < layout.Height;) {
         int row = scaler.SourceRow[y], end = y + 1;
-        while (end < layout.Height && scaler.SourceRow[end] == row) end++;
+        while (end < layout.Height && scaler.SourceRow[end] == row)
+            end++;
         DrawWindowSpan(scaler, source, row, y, end, 0, source.Width, 0, layout.Width, origin, windowPitch);
         y = end;
     }
 }
 
-int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8_t* window, int windowPitch,
-                       bool all, PresentBand* bands, int maxBands)
+int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8_t* window, int windowPitch, bool all,
+                       PresentBand* bands, int maxBands)
 {
     const PresentLayout& layout = scaler.Layout;
-    if (!CanDraw(scaler, source) || maxBands < 1) return 0;
-    size_t rowBytes = (size_t) source.Width * source.BytesPerPixel;
+    if (!CanDraw(scaler, source) || maxBands < 1)
+        return 0;
+    size_t rowBytes = (size_t)source.Width * source.BytesPerPixel;
     if (scaler.Drawn.size() != rowBytes * source.Height) {
         scaler.Drawn.resize(rowBytes * source.Height);
         all = true;
     }
-    if (source.BytesPerPixel != scaler.DrawnBytesPerPixel) all = true;
+    if (source.BytesPerPixel != scaler.DrawnBytesPerPixel)
+        all = true;
     if (source.BytesPerPixel == 1 && memcmp(source.Palette, scaler.DrawnPalette, sizeof scaler.DrawnPalette) != 0) {
         memcpy(scaler.DrawnPalette, source.Palette, sizeof scaler.DrawnPalette);
         all = true;
@@ -252,17 +263,19 @@ int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8
     scaler.DrawnBytesPerPixel = source.BytesPerPixel;
     uint8_t* origin = window + (ptrdiff_t) layout.Y * windowPitch + (ptrdiff_t) layout.X * 4;
     int count = 0;
-    int segments = (int) scaler.SegmentColumn.size() - 1;
-    size_t segmentBytes = (size_t) SegmentPixels * source.BytesPerPixel;
+    int segments = (int)scaler.SegmentColumn.size() - 1;
+    size_t segmentBytes = (size_t)SegmentPixels * source.BytesPerPixel;
     const int* column = scaler.SegmentColumn.data();
     for (int y = 0; y < layout.Height;) {
         int row = scaler.SourceRow[y], end = y + 1;
-        while (end < layout.Height && scaler.SourceRow[end] == row) end++;
-        const uint8_t* line = source.Pixels + (ptrdiff_t) row * source.Pitch;
+        while (end < layout.Height && scaler.SourceRow[end] == row)
+            end++;
+        const uint8_t* line = source.Pixels + (ptrdiff_t)row * source.Pitch;
         uint8_t* drawn = scaler.Drawn.data() + rowBytes * row;
         auto same = [&](int i) {
             size_t at = segmentBytes * i;
-            return !all && memcmp(line + at, drawn + at, at + segmentBytes < rowBytes ? segmentBytes : rowBytes - at) == 0;
+            return !all
+                && memcmp(line + at, drawn + at, at + segmentBytes < rowBytes ? segmentBytes : rowBytes - at) == 0;
         };
         // Runs of segments that changed.
         int left = layout.Width, right = 0;
@@ -272,21 +285,27 @@ int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8
                 continue;
             }
             int stop = i + 1;
-            while (stop < segments && !same(stop)) stop++;
-            int first = i * SegmentPixels, last = stop * SegmentPixels < source.Width ? stop * SegmentPixels : source.Width;
-            memcpy(drawn + (size_t) first * source.BytesPerPixel, line + (size_t) first * source.BytesPerPixel,
-                   (size_t) (last - first) * source.BytesPerPixel);
+            while (stop < segments && !same(stop))
+                stop++;
+            int first = i * SegmentPixels,
+                last = stop * SegmentPixels < source.Width ? stop * SegmentPixels : source.Width;
+            memcpy(drawn + (size_t)first * source.BytesPerPixel, line + (size_t)first * source.BytesPerPixel,
+                   (size_t)(last - first) * source.BytesPerPixel);
             DrawWindowSpan(scaler, source, row, y, end, first, last, column[i], column[stop], origin, windowPitch);
-            if (column[i] < left) left = column[i];
-            if (column[stop] > right) right = column[stop];
+            if (column[i] < left)
+                left = column[i];
+            if (column[stop] > right)
+                right = column[stop];
             i = stop;
         }
         if (left < right) {
             PresentBand* band = count > 0 ? &bands[count - 1] : nullptr;
             if (band && (band->Bottom == y || count == maxBands)) {
                 band->Bottom = end;
-                if (left < band->Left) band->Left = left;
-                if (right > band->Right) band->Right = right;
+                if (left < band->Left)
+                    band->Left = left;
+                if (right > band->Right)
+                    band->Right = right;
             } else {
                 bands[count++] = PresentBand{y, end, left, right};
             }

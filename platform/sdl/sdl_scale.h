@@ -78,7 +78,7 @@ void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source,
 // As DrawPresentFrame, but draws only the parts of display rows that differ from the frame it
 // drew last (all of it after a prepare, or when all is set); what it redrew goes to bands as at
 // most maxBands rectangles, top to bottom (the last one then also covers the rest); returns how many.
-int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8_t* window, int windowPitch,
-                       bool all, PresentBand* bands, int maxBands);
+int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8_t* window, int windowPitch, bool all,
+                       PresentBand* bands, int maxBands);
 // Sets the whole window image to black.
 void ClearWindowImage(uint8_t* window, int windowPitch, int width, int height);

@@ -217,12 +217,14 @@ TEST(HandOverPace, PicturesAtTheRefreshRate)
     const uint64_t period = 16667;
     struct Case {
         const char* Name;
-        std::vector<uint64_t> Puts;  // µs at which pictures are put
-        std::vector<uint64_t> Taken; // µs at which the presenter takes one, and which
+        std::vector<uint64_t> Puts;   // µs at which pictures are put
+        std::vector<uint64_t> Taken;  // µs at which the presenter takes one, and which
         std::vector<int> Pictures;
     } cases[] = {
-        {"steady", {1000000, 1010000, 1020000, 1030000, 1040000, 1050000, 1060000},
-         {1000000, 1016667, 1033334, 1050001, 1066668}, {0, 1, 3, 5, 6}},
+        {"steady",
+         {1000000, 1010000, 1020000, 1030000, 1040000, 1050000, 1060000},
+         {1000000, 1016667, 1033334, 1050001, 1066668},
+         {0, 1, 3, 5, 6}},
         {"one, then a pause", {1000000, 1100000, 1105000}, {1000000, 1100000, 1116667}, {0, 1, 2}},
         {"a burst", {1000000, 1000001, 1000002, 1000003}, {1000000, 1016667}, {0, 3}},
     };
@@ -243,7 +245,7 @@ TEST(HandOverPace, PicturesAtTheRefreshRate)
             if (!(fresh && (due == 0 || now >= due))) {
                 now = wake;
                 if (next < c.Puts.size() && c.Puts[next] == now) {
-                    latest = (int) next++;
+                    latest = (int)next++;
                     fresh = true;
                 }
                 continue;
@@ -255,7 +257,7 @@ TEST(HandOverPace, PicturesAtTheRefreshRate)
         }
         EXPECT_EQ(taken, c.Taken);
         EXPECT_EQ(pictures, c.Pictures);
-        EXPECT_EQ(pictures.back(), (int) c.Puts.size() - 1) << "the last picture is taken";
+        EXPECT_EQ(pictures.back(), (int)c.Puts.size() - 1) << "the last picture is taken";
     }
     // No pace: each picture at once.
     EXPECT_EQ(HandOverNextDue(0, 5000, 0), 5000u);

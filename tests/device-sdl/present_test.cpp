@@ -291,14 +291,15 @@ TEST(DrawPresentChanges, DrawsWhatChangedAndSaysWhere)
     struct Case {
         int Width, Height, WindowWidth, WindowHeight, BytesPerPixel;
     } cases[] = {
-        {200, 48, 450, 120, 2}, {200, 48, 200, 48, 2}, {200, 48, 90, 30, 2}, {200, 48, 450, 120, 1},
-        {200, 48, 333, 90, 4},
+        {200, 48, 450, 120, 2}, {200, 48, 200, 48, 2}, {200, 48, 90, 30, 2},
+        {200, 48, 450, 120, 1}, {200, 48, 333, 90, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.WindowWidth << "x" << c.WindowHeight << ", " << c.BytesPerPixel);
-        std::vector<uint8_t> frame((size_t) c.Width * c.Height * c.BytesPerPixel);
+        std::vector<uint8_t> frame((size_t)c.Width * c.Height * c.BytesPerPixel);
         uint32_t palette[256];
-        for (int i = 0; i < 256; i++) palette[i] = 0xFF000000u | (uint32_t) i * 0x010203u;
+        for (int i = 0; i < 256; i++)
+            palette[i] = 0xFF000000u | (uint32_t)i * 0x010203u;
         PresentSource source;
         source.Pixels = frame.data();
         source.Pitch = c.Width * c.BytesPerPixel;
@@ -310,7 +311,7 @@ TEST(DrawPresentChanges, DrawsWhatChangedAndSaysWhere)
         PresentScaler changes, whole;
         PreparePresentScaler(changes, layout, c.Width, c.Height);
         PreparePresentScaler(whole, layout, c.Width, c.Height);
-        size_t windowPixels = (size_t) c.WindowWidth * c.WindowHeight;
+        size_t windowPixels = (size_t)c.WindowWidth * c.WindowHeight;
         std::vector<uint32_t> window(windowPixels, 0x12345678), expected(windowPixels, 0x12345678);
         const int maxBands = 3;
         PresentBand bands[maxBands];
@@ -321,16 +322,18 @@ TEST(DrawPresentChanges, DrawsWhatChangedAndSaysWhere)
             std::vector<uint32_t> before = window;
             std::vector<int> changed;
             if (step == 0)
-                for (uint8_t& b : frame) b = (uint8_t) next();
+                for (uint8_t& b : frame)
+                    b = (uint8_t)next();
             int rows = step == 2 ? 1 : step == 3 ? 2 : step == 4 ? 9 : 0;
             for (int i = 0; i < rows; i++) {
-                int row = (int) (next() % c.Height);
-                frame[(size_t) row * source.Pitch + next() % source.Pitch] ^= 0x5A;
+                int row = (int)(next() % c.Height);
+                frame[(size_t)row * source.Pitch + next() % source.Pitch] ^= 0x5A;
             }
-            if (step == 5) palette[7] ^= 0x00FF00;
-            int count = DrawPresentChanges(changes, source, (uint8_t*) window.data(), c.WindowWidth * 4, false,
-                                           bands, maxBands);
-            DrawPresentFrame(whole, source, (uint8_t*) expected.data(), c.WindowWidth * 4);
+            if (step == 5)
+                palette[7] ^= 0x00FF00;
+            int count =
+                DrawPresentChanges(changes, source, (uint8_t*)window.data(), c.WindowWidth * 4, false, bands, maxBands);
+            DrawPresentFrame(whole, source, (uint8_t*)expected.data(), c.WindowWidth * 4);
             ASSERT_EQ(window, expected) << "step " << step;
             if (step == 1 || (step == 5 && c.BytesPerPixel != 1)) {
                 EXPECT_EQ(count, 0) << "step " << step;
@@ -355,11 +358,11 @@ TEST(DrawPresentChanges, DrawsWhatChangedAndSaysWhere)
             int outside = 0;
             for (int y = 0; y < c.WindowHeight; y++) {
                 for (int x = 0; x < c.WindowWidth; x++) {
-                    size_t at = (size_t) y * c.WindowWidth + x;
+                    size_t at = (size_t)y * c.WindowWidth + x;
                     bool inBand = false;
                     for (int i = 0; i < count; i++)
                         inBand |= y - layout.Y >= bands[i].Top && y - layout.Y < bands[i].Bottom
-                                  && x - layout.X >= bands[i].Left && x - layout.X < bands[i].Right;
+                            && x - layout.X >= bands[i].Left && x - layout.X < bands[i].Right;
                     outside += before[at] != window[at] && !inBand;
                 }
             }
@@ -374,13 +377,14 @@ TEST(DrawPresentChanges, DrawsWhatChangedAndSaysWhere)
         }
         // Told to, or after a prepare, it draws everything again.
         std::fill(window.begin(), window.end(), 0u);
-        EXPECT_GT(DrawPresentChanges(changes, source, (uint8_t*) window.data(), c.WindowWidth * 4, true, bands, maxBands), 0);
+        EXPECT_GT(
+            DrawPresentChanges(changes, source, (uint8_t*)window.data(), c.WindowWidth * 4, true, bands, maxBands), 0);
         std::vector<uint32_t> clear(windowPixels, 0u);
-        DrawPresentFrame(whole, source, (uint8_t*) clear.data(), c.WindowWidth * 4);
+        DrawPresentFrame(whole, source, (uint8_t*)clear.data(), c.WindowWidth * 4);
         EXPECT_EQ(window, clear);
         PreparePresentScaler(changes, layout, c.Width, c.Height);
         std::fill(window.begin(), window.end(), 0u);
-        DrawPresentChanges(changes, source, (uint8_t*) window.data(), c.WindowWidth * 4, false, bands, maxBands);
+        DrawPresentChanges(changes, source, (uint8_t*)window.data(), c.WindowWidth * 4, false, bands, maxBands);
         EXPECT_EQ(window, clear);
     }
 }
