@@ -34,8 +34,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ReleaseJoystick();
         PostQuitMessage(0);
         return 0;
-    case WM_TIMER:
-        return 0;
+    case WM_TIMER: return 0;
     case WM_ACTIVATE:
         // Only the minimized flag counts: a window that merely loses the focus keeps running.
         Active = HIWORD(wParam) == 0 ? 1 : 0;
@@ -48,9 +47,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-        RecordInputMessage(message, wParam, lParam);
-        return 0;
+    case WM_RBUTTONDBLCLK: RecordInputMessage(message, wParam, lParam); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -96,15 +93,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd)
     if (!RegisterClassA(&windowClass))
         return 0;
 
-    MainWindow = CreateWindowExA(0, "game", "game", WS_POPUP, 0, 0, ScreenWidth, ScreenHeight,
-                                 nullptr, nullptr, instance, nullptr);
+    MainWindow = CreateWindowExA(0, "game", "game", WS_POPUP, 0, 0, ScreenWidth, ScreenHeight, nullptr, nullptr,
+                                 instance, nullptr);
     if (!MainWindow)
         return 0;
 
     ShowWindow(MainWindow, showCmd);
     UpdateWindow(MainWindow);
     ShowCursor(FALSE);
-    SetTimer(MainWindow, FrameTimerId, 1000, nullptr);   // every 1000 ms; its message is ignored
+    SetTimer(MainWindow, FrameTimerId, 1000, nullptr);  // every 1000 ms; its message is ignored
 
     if (InitJoystick(MainWindow))
         JoystickPresent = 1;
@@ -136,7 +133,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd)
         GameFrame();
         if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) || QuitRequested) {
             DestroyWindow(MainWindow);
-            continue;   // the display is gone: no screenshot in this pass
+            continue;  // the display is gone: no screenshot in this pass
         }
         if (GetAsyncKeyState(VK_F12) & 0x8000)
             SaveScreenshot(0, 0, ScreenWidth, ScreenHeight, DrawSurface, "screen.bmp");

@@ -20,7 +20,7 @@ static const char* Program = "kelmar";
 static bool LoopStarted = false;
 static bool FrameInPass = false;
 static int32_t FramesDone = 0;
-static int32_t FrameLimit = 0; // 0: none
+static int32_t FrameLimit = 0;  // 0: none
 static void (*FrameHook)(int32_t frame) = nullptr;
 
 static LineOutput RecordFile = {-1, false, false, false, 0, {}, {}};
@@ -34,17 +34,17 @@ static bool LineWritten = false;
 
 static std::vector<ScriptStep> Demo;
 static bool Playing = false;
-static DemoHeader DemoFirstLine;        // what the demo's first line says
-static bool DemoJoystick = false;       // played with a joystick attached
-static bool HoldLast = false;           // the last line stays held after the demo's end
+static DemoHeader DemoFirstLine;   // what the demo's first line says
+static bool DemoJoystick = false;  // played with a joystick attached
+static bool HoldLast = false;      // the last line stays held after the demo's end
 static size_t DemoNext = 0;
-static ScriptStep DemoHeld = {};        // what the demo holds in this pass
-static bool DemoOver = false;           // past the demo's last line: the player's own input
+static ScriptStep DemoHeld = {};  // what the demo holds in this pass
+static bool DemoOver = false;     // past the demo's last line: the player's own input
 
 static LineOutput TraceFile = {-1, false, false, false, 0, {}, {}};
 static std::string TraceLine;
 
-static std::string Failure;             // the first output that could not be written
+static std::string Failure;  // the first output that could not be written
 static bool FailureStops = false;
 
 void SetRunnerProgram(const char* name)

@@ -25,7 +25,7 @@ static const ScriptKey ScriptKeys[] = {
 };
 // clang-format on
 
-static const int ScriptKeyTotal = (int) (sizeof ScriptKeys / sizeof ScriptKeys[0]);
+static const int ScriptKeyTotal = (int)(sizeof ScriptKeys / sizeof ScriptKeys[0]);
 
 // Largest number of joystick buttons a script may name (indexes 0..31).
 static const int ScriptButtonTotal = 32;
@@ -94,7 +94,7 @@ static std::string UpperCase(const std::string& text)
     std::string upper = text;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
-            c = (char) (c - 'a' + 'A');
+            c = (char)(c - 'a' + 'A');
     return upper;
 }
 
@@ -129,7 +129,7 @@ static bool ReadAxis(const std::string& token, int32_t* axis, std::string* messa
         *message = QuotedText(token) + " does not fit in 32 bits (" + name + " takes -2147483648 to 2147483647)";
         return false;
     }
-    *axis = (int32_t) (negative ? -value : value);
+    *axis = (int32_t)(negative ? -value : value);
     return true;
 }
 
@@ -185,10 +185,10 @@ static bool ReadToken(const std::string& token, ScriptStep* step, std::string* m
     if (upper != token) {
         ScriptStep probe = *step;
         std::string ignored;
-        if (ReadToken(upper, &probe, &ignored) || upper.compare(0, 3, "JX=") == 0 ||
-            upper.compare(0, 3, "JY=") == 0 || upper.compare(0, 3, "JB=") == 0) {
-            *message = "tokens are upper case: " + QuotedText(upper.substr(0, upper.find('='))) + ", not " +
-                       QuotedText(token.substr(0, token.find('=')));
+        if (ReadToken(upper, &probe, &ignored) || upper.compare(0, 3, "JX=") == 0 || upper.compare(0, 3, "JY=") == 0
+            || upper.compare(0, 3, "JB=") == 0) {
+            *message = "tokens are upper case: " + QuotedText(upper.substr(0, upper.find('='))) + ", not "
+                + QuotedText(token.substr(0, token.find('=')));
             return false;
         }
     }
@@ -200,7 +200,7 @@ static bool ReadToken(const std::string& token, ScriptStep* step, std::string* m
 static bool CheckCharacters(const std::string& line, std::string* message)
 {
     for (size_t i = 0; i < line.size(); i++) {
-        unsigned char c = (unsigned char) line[i];
+        unsigned char c = (unsigned char)line[i];
         if (c >= 0x80 || c == 0x7F || (c < 0x20 && c != '\t')) {
             char text[96];
             snprintf(text, sizeof text, "byte 0x%02X in column %zu: scripts are plain ASCII text", c, i + 1);
@@ -269,11 +269,11 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, S
             error->Message = "FRAME 0: frames are counted from 1";
             return false;
         }
-        step.Frame = (int32_t) frame;
+        step.Frame = (int32_t)frame;
         if (!steps->empty() && step.Frame <= steps->back().Frame) {
-            error->Message = "FRAME " + std::to_string(step.Frame) + " does not come after FRAME " +
-                             std::to_string(steps->back().Frame) + " of line " +
-                             std::to_string(steps->back().Line) + " (FRAME values must strictly increase)";
+            error->Message = "FRAME " + std::to_string(step.Frame) + " does not come after FRAME "
+                + std::to_string(steps->back().Frame) + " of line " + std::to_string(steps->back().Line)
+                + " (FRAME values must strictly increase)";
             return false;
         }
         for (size_t i = 1; i < words.size(); i++)
@@ -355,14 +355,14 @@ bool ReadInputScriptText(const std::string& name, const std::string& text, std::
 void FormatScriptLine(const ScriptStep& step, char* text)
 {
     // A frame, nine keys, two axes and 32 buttons make at most 199 characters.
-    int n = snprintf(text, ScriptLineMax, "%d", (int) step.Frame);
+    int n = snprintf(text, ScriptLineMax, "%d", (int)step.Frame);
     for (int i = 0; i < ScriptKeyTotal; i++)
         if (step.Keys >> i & 1)
             n += snprintf(text + n, ScriptLineMax - n, " %s", ScriptKeys[i].Name);
     if (step.StickX != 0)
-        n += snprintf(text + n, ScriptLineMax - n, " JX=%d", (int) step.StickX);
+        n += snprintf(text + n, ScriptLineMax - n, " JX=%d", (int)step.StickX);
     if (step.StickY != 0)
-        n += snprintf(text + n, ScriptLineMax - n, " JY=%d", (int) step.StickY);
+        n += snprintf(text + n, ScriptLineMax - n, " JY=%d", (int)step.StickY);
     for (int i = 0, first = 1; i < ScriptButtonTotal; i++)
         if (step.Buttons >> i & 1) {
             n += snprintf(text + n, ScriptLineMax - n, first ? " JB=%d" : ",%d", i);

@@ -10,11 +10,11 @@
 // One script line: from frame Frame on (1 = the first frame), exactly this is held.
 struct ScriptStep {
     int32_t Frame;
-    uint32_t Keys;          // bit i for ScriptKeyCode(i) held
-    int32_t StickX;         // the stick's calibrated x axis (lX), 0 = centred
-    int32_t StickY;         // the stick's calibrated y axis (lY)
-    uint32_t Buttons;       // bit i for joystick button i held (0..31)
-    int32_t Line;           // line of the script it came from (1-based)
+    uint32_t Keys;     // bit i for ScriptKeyCode(i) held
+    int32_t StickX;    // the stick's calibrated x axis (lX), 0 = centred
+    int32_t StickY;    // the stick's calibrated y axis (lY)
+    uint32_t Buttons;  // bit i for joystick button i held (0..31)
+    int32_t Line;      // line of the script it came from (1-based)
 };
 
 // A rejected script: the line at fault (1-based) and what is wrong with it.
@@ -35,10 +35,10 @@ std::string QuotedText(const std::string& text);
 bool ParseInputScript(const std::string& text, std::vector<ScriptStep>* steps, ScriptError* error);
 // What the first line of a recorded demo says.
 struct DemoHeader {
-    std::string Program;    // the program that recorded it, empty when the script is no demo
-    std::string Version;    // its version
-    bool Joystick;          // a joystick was attached: a replay attaches one (--joystick)
-    int32_t CutLine;        // the demo's last line, cut short (no newline at its end) and left out; 0: none
+    std::string Program;  // the program that recorded it, empty when the script is no demo
+    std::string Version;  // its version
+    bool Joystick;        // a joystick was attached: a replay attaches one (--joystick)
+    int32_t CutLine;      // the demo's last line, cut short (no newline at its end) and left out; 0: none
 };
 
 // Reads a script file; false with error.Line 0 when the file cannot be read or is no regular file.

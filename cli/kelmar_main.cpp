@@ -30,55 +30,68 @@ static bool SavePower = false;
 static bool NoSound = false;
 
 static const OptionRow Options[] = {
-    {"--window", nullptr, "play in a resizable window (1024 x 768 at first) instead of\n"
-                          "full screen", nullptr, &UseWindow},
-    {"--nosound", nullptr, "play without sound, on a silent output in place of the\n"
-                           "sound device", nullptr, &NoSound},
-    {"--record", "FILE", "write the input the game reads, frame by frame, to FILE: a demo\n"
-                         "(an input script, as kelmar-replay --input reads)", &RecordPath, nullptr},
-    {"--playback", "FILE", "play the demo FILE in place of the keyboard and joystick; Esc\n"
-                           "quits and F12 saves the screen as ever; at its end you play on", &PlaybackPath, nullptr},
-    {"--trace", "FILE", "write the game's state after every frame to FILE ('-': standard\n"
-                        "output), as kelmar-replay --trace does", &TracePath, nullptr},
-    {"--frame-stats", "FILE", "write when each frame was presented to FILE at the end (for\n"
-                              "measuring the frame rate; the game plays the same)", &FrameStatsPath, nullptr},
-    {"--save-power", nullptr, "sleep through most of each frame's wait instead of spinning\n"
-                              "(a small part of a core, not a whole one; the game plays the\n"
-                              "same, though a frame may come a few ms late now and then)", nullptr, &SavePower},
+    {"--window", nullptr,
+     "play in a resizable window (1024 x 768 at first) instead of\n"
+     "full screen",
+     nullptr, &UseWindow},
+    {"--nosound", nullptr,
+     "play without sound, on a silent output in place of the\n"
+     "sound device",
+     nullptr, &NoSound},
+    {"--record", "FILE",
+     "write the input the game reads, frame by frame, to FILE: a demo\n"
+     "(an input script, as kelmar-replay --input reads)",
+     &RecordPath, nullptr},
+    {"--playback", "FILE",
+     "play the demo FILE in place of the keyboard and joystick; Esc\n"
+     "quits and F12 saves the screen as ever; at its end you play on",
+     &PlaybackPath, nullptr},
+    {"--trace", "FILE",
+     "write the game's state after every frame to FILE ('-': standard\n"
+     "output), as kelmar-replay --trace does",
+     &TracePath, nullptr},
+    {"--frame-stats", "FILE",
+     "write when each frame was presented to FILE at the end (for\n"
+     "measuring the frame rate; the game plays the same)",
+     &FrameStatsPath, nullptr},
+    {"--save-power", nullptr,
+     "sleep through most of each frame's wait instead of spinning\n"
+     "(a small part of a core, not a whole one; the game plays the\n"
+     "same, though a frame may come a few ms late now and then)",
+     nullptr, &SavePower},
     {"--help", nullptr, "print this text", nullptr, &ShowHelp},
     {"--version", nullptr, "print the version", nullptr, &ShowVersion},
 };
-static const int OptionCount = (int) (sizeof Options / sizeof Options[0]);
+static const int OptionCount = (int)(sizeof Options / sizeof Options[0]);
 
-static const char HelpText[] =
-    "\n"
-    "An arcade space shooter: steer the ship at the bottom of the screen, shoot\n"
+static const char HelpText[] = "\n"
+                               "An arcade space shooter: steer the ship at the bottom of the screen, shoot\n"
 #ifdef _WIN32
-    "the four waves of enemies and the boss. It runs full screen and reads its\n"
-    "pictures from data\\ in the folder it runs in, or from data\\ beside\n"
-    "kelmar.exe. It runs in the folder it was started from, or, when that folder\n"
-    "cannot be written (Program Files), in %LOCALAPPDATA%\\Kelmar: screen.bmp,\n"
-    "demos and traces of relative FILE names go there.\n"
+                               "the four waves of enemies and the boss. It runs full screen and reads its\n"
+                               "pictures from data\\ in the folder it runs in, or from data\\ beside\n"
+                               "kelmar.exe. It runs in the folder it was started from, or, when that folder\n"
+                               "cannot be written (Program Files), in %LOCALAPPDATA%\\Kelmar: screen.bmp,\n"
+                               "demos and traces of relative FILE names go there.\n"
 #else
-    "the four waves of enemies and the boss. It runs full screen and reads its\n"
-    "pictures from data/ in the folder it runs in: the folder it was started from,\n"
-    "or, started by the installed kelmar command, ~/.local/share/kelmar\n"
-    "($XDG_DATA_HOME/kelmar when that is set). Relative FILE names are always\n"
-    "taken from the folder it was started from.\n"
+                               "the four waves of enemies and the boss. It runs full screen and reads its\n"
+                               "pictures from data/ in the folder it runs in: the folder it was started from,\n"
+                               "or, started by the installed kelmar command, ~/.local/share/kelmar\n"
+                               "($XDG_DATA_HOME/kelmar when that is set). Relative FILE names are always\n"
+                               "taken from the folder it was started from.\n"
 #endif
-    "\n"
-    "Controls:\n"
-    "  arrow keys, stick      steer (5 pixels a frame)\n"
-    "  Ctrl, button 0         fire the blue lance\n"
-    "  Shift, button 1        fire the twin orbs\n"
-    "  Space, button 2        fire the golden crescent (Space beats Shift beats\n"
-    "                         Ctrl when several are held)\n"
-    "  F12                    save the screen as screen.bmp in the folder the game\n"
-    "                         runs in\n"
-    "  Esc                    quit\n"
-    "  Alt+Enter              switch between full screen and a window\n"
-    "\n"
-    "Options:\n";
+                               "\n"
+                               "Controls:\n"
+                               "  arrow keys, stick      steer (5 pixels a frame)\n"
+                               "  Ctrl, button 0         fire the blue lance\n"
+                               "  Shift, button 1        fire the twin orbs\n"
+                               "  Space, button 2        fire the golden crescent (Space beats Shift beats\n"
+                               "                         Ctrl when several are held)\n"
+                               "  F12                    save the screen as screen.bmp in the folder the game\n"
+                               "                         runs in\n"
+                               "  Esc                    quit\n"
+                               "  Alt+Enter              switch between full screen and a window\n"
+                               "\n"
+                               "Options:\n";
 
 static std::string Usage()
 {
@@ -218,7 +231,8 @@ int main(int argc, char** argv)
     // The command line as one string, the way the entry routine receives it (it does not read it).
     std::string commandLine;
     for (int i = 1; i < argc; i++) {
-        if (i > 1) commandLine += ' ';
+        if (i > 1)
+            commandLine += ' ';
         commandLine += argv[i];
     }
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWDEFAULT);

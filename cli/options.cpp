@@ -79,7 +79,8 @@ void AppendUsageLine(std::string* out, const char* program, const OptionRow* row
     std::string line = std::string("Usage: ") + program;
     size_t indent = line.size() + 1;
     for (int i = 0; i < count; i++) {
-        std::string item = std::string("[") + rows[i].Name + (rows[i].Value ? std::string(" ") + rows[i].Value : "") + "]";
+        std::string item =
+            std::string("[") + rows[i].Name + (rows[i].Value ? std::string(" ") + rows[i].Value : "") + "]";
         if (line.size() + 1 + item.size() >= 80) {
             out->append(line + "\n");
             line = std::string(indent - 1, ' ');

@@ -5,11 +5,11 @@
 #include <string>
 
 struct OptionRow {
-    const char* Name;       // as typed, "--record"
-    const char* Value;      // the value's name in the usage ("FILE"); nullptr for a flag
-    const char* Help;       // the usage text; '\n' starts a further line
-    std::string* Text;      // set to the value (options with a value)
-    bool* Flag;             // set to true when given (flags)
+    const char* Name;   // as typed, "--record"
+    const char* Value;  // the value's name in the usage ("FILE"); nullptr for a flag
+    const char* Help;   // the usage text; '\n' starts a further line
+    std::string* Text;  // set to the value (options with a value)
+    bool* Flag;         // set to true when given (flags)
 };
 
 // Reads argv[1..] into the rows' variables; false with a one-line reason in error

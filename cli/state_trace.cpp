@@ -150,8 +150,8 @@ void AppendTraceLine(std::string* out, int32_t frame)
     for (int i = 0; i < 11; i++)
         if (InputState.JoyButtons[i])
             buttons |= int64_t(1) << i;
-    int64_t joy[7] = {InputState.JoyX, InputState.JoyY, InputState.JoyLeft, InputState.JoyRight,
-                      InputState.JoyUp, InputState.JoyDown, buttons};
+    int64_t joy[7] = {InputState.JoyX,    InputState.JoyY, InputState.JoyLeft, InputState.JoyRight, InputState.JoyUp,
+                      InputState.JoyDown, buttons};
     AppendArray(out, joy, 7);
 
     if (frame == 0) {
@@ -170,7 +170,8 @@ void AppendTraceLine(std::string* out, int32_t frame)
             const GameObject& p = node->value;
             if (node != ListFirst(Prototypes))
                 out->push_back(',');
-            int64_t v[9] = {p.kind, p.x, p.y, p.hitOffsetX, p.hitOffsetY, p.hitWidth, p.hitHeight, p.hitPoints, p.damage};
+            int64_t v[9] = {p.kind,     p.x,         p.y,         p.hitOffsetX, p.hitOffsetY,
+                            p.hitWidth, p.hitHeight, p.hitPoints, p.damage};
             AppendArray(out, v, 9);
             out->back() = ',';
             AppendDurations(out, p.firstFrame);

@@ -5,9 +5,9 @@
 #include "game/world.h"
 #include "gfx/draw.h"
 
-static const int32_t BurstPieces = 15;   // of each size
-static const int32_t LargePieceSize = 48; // large pieces may start this far up and left (pixels)
-static const int32_t StarCell = 16;       // pixels
+static const int32_t BurstPieces = 15;     // of each size
+static const int32_t LargePieceSize = 48;  // large pieces may start this far up and left (pixels)
+static const int32_t StarCell = 16;        // pixels
 
 void SpawnExplosion(int32_t left, int32_t top, int32_t width, int32_t height)
 {

@@ -7,8 +7,8 @@
 #include "game/random.h"
 #include "gfx/display.h"
 
-static const int32_t EnemyStep = 15;       // length of one move, in ApproxDistance units
-static const int32_t TargetRangeY = 500;   // new targets lie at y 0 to 499 (pixels)
+static const int32_t EnemyStep = 15;      // length of one move, in ApproxDistance units
+static const int32_t TargetRangeY = 500;  // new targets lie at y 0 to 499 (pixels)
 
 int32_t ApproxDistance(int32_t dx, int32_t dy)
 {

@@ -26,12 +26,12 @@ enum ObjectKind : int32_t {
 
 // One node of an animation chain; chains are straight lists, never freed.
 struct AnimFrame {
-    int32_t srcX;       // left edge in the sprite sheet (pixels)
-    int32_t srcY;       // top edge in the sprite sheet (pixels)
-    int32_t width;      // pixels
-    int32_t height;     // pixels
-    int32_t duration;   // loaded into animCountdown when the animation leaves this frame (frames)
-    AnimFrame* next;    // following frame, or null for the last
+    int32_t srcX;      // left edge in the sprite sheet (pixels)
+    int32_t srcY;      // top edge in the sprite sheet (pixels)
+    int32_t width;     // pixels
+    int32_t height;    // pixels
+    int32_t duration;  // loaded into animCountdown when the animation leaves this frame (frames)
+    AnimFrame* next;   // following frame, or null for the last
 };
 
 // Every moving thing of the game; copied field by field.
@@ -81,19 +81,26 @@ struct ObjectList {
 };
 
 // Copies the record to a new element at the back; returns the stored copy.
-template <typename T> T* ListAppend(ObjectList<T>& list, const T& item);
+template <typename T>
+T* ListAppend(ObjectList<T>& list, const T& item);
 // Copies the record to a new element at the front; returns the stored copy.
-template <typename T> T* ListInsertFront(ObjectList<T>& list, const T& item);
+template <typename T>
+T* ListInsertFront(ObjectList<T>& list, const T& item);
 // The front element, or null when the list is empty; walk on with node->next.
-template <typename T> ObjectNode<T>* ListFirst(ObjectList<T>& list);
+template <typename T>
+ObjectNode<T>* ListFirst(ObjectList<T>& list);
 // Removes the element under a walk and yields the one that followed it (or null).
-template <typename T> ObjectNode<T>* ListRemove(ObjectList<T>& list, ObjectNode<T>* node);
+template <typename T>
+ObjectNode<T>* ListRemove(ObjectList<T>& list, ObjectNode<T>* node);
 // Whether the list holds no element.
-template <typename T> bool ListEmpty(const ObjectList<T>& list);
+template <typename T>
+bool ListEmpty(const ObjectList<T>& list);
 // Number of elements.
-template <typename T> int32_t ListCount(const ObjectList<T>& list);
+template <typename T>
+int32_t ListCount(const ObjectList<T>& list);
 // Removes every element.
-template <typename T> void ListClear(ObjectList<T>& list);
+template <typename T>
+void ListClear(ObjectList<T>& list);
 
 // The seven lists, constructed before WinMain in this order and destroyed at exit in reverse.
 extern ObjectList<Star> Stars;              // the 300 stars

@@ -10,13 +10,13 @@
 
 int32_t FireCooldown = 10;
 
-static const int32_t ShipSpeed = 5;        // pixels per frame on each axis
-static const int32_t ShipMarginX = 70;     // pixels the ship may leave the screen sideways
-static const int32_t ShipBottomLimit = 70; // lowest y is ScreenHeight minus this (pixels)
-static const int32_t FireReload = 4;       // frames
-static const int32_t FlashReload = 4;      // frames
+static const int32_t ShipSpeed = 5;         // pixels per frame on each axis
+static const int32_t ShipMarginX = 70;      // pixels the ship may leave the screen sideways
+static const int32_t ShipBottomLimit = 70;  // lowest y is ScreenHeight minus this (pixels)
+static const int32_t FireReload = 4;        // frames
+static const int32_t FlashReload = 4;       // frames
 static const int32_t HealthMax = 1000;
-static const int32_t HealthBarWidth = 150; // pixels at full health
+static const int32_t HealthBarWidth = 150;  // pixels at full health
 
 static bool KeyHeld(int virtualKey)
 {
@@ -91,8 +91,8 @@ void UpdatePlayer()
             FlashFrame->duration = FlashReload;
             FlashFrame = FlashFrame->next ? FlashFrame->next : FlashFirstFrame;
         }
-        DrawSprite(ship.x + 35, ship.y - 50, FlashFrame->srcX, FlashFrame->srcY, FlashFrame->width,
-                   FlashFrame->height, Sprites[MuzzleFlash]);
+        DrawSprite(ship.x + 35, ship.y - 50, FlashFrame->srcX, FlashFrame->srcY, FlashFrame->width, FlashFrame->height,
+                   Sprites[MuzzleFlash]);
     }
 
     // Intended: the ship is drawn where it stood before the move; hitbox and flash use the new place.

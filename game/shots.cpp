@@ -74,8 +74,8 @@ void UpdateEnemyShots()
             GameObject& ship = ListFirst(Players)->value;
             const int32_t bx = ship.x + ship.hitOffsetX;
             const int32_t by = ship.y + ship.hitOffsetY;
-            if (BoxesOverlap(shot.x + shot.hitOffsetX, shot.y + shot.hitOffsetY, shot.hitWidth, shot.hitHeight,
-                             bx, by, ship.hitWidth, ship.hitHeight)) {
+            if (BoxesOverlap(shot.x + shot.hitOffsetX, shot.y + shot.hitOffsetY, shot.hitWidth, shot.hitHeight, bx, by,
+                             ship.hitWidth, ship.hitHeight)) {
                 ship.hitPoints -= shot.damage;
                 shot.hitPoints = 0;
                 SpawnSpark(bx, by, ship.hitWidth, ship.hitHeight);

@@ -117,10 +117,8 @@ IDirectDrawSurface7* CreateOffscreenSurface(int width, int height)
         IDirectDrawSurface7* surface = TryOffscreenSurface(width, height, DDSCAPS_VIDEOMEMORY);
         return surface ? surface : TryOffscreenSurface(width, height, DDSCAPS_SYSTEMMEMORY);
     }
-    case 2:
-        return TryOffscreenSurface(width, height, DDSCAPS_VIDEOMEMORY);
-    case 1:
-        return TryOffscreenSurface(width, height, DDSCAPS_SYSTEMMEMORY);
+    case 2: return TryOffscreenSurface(width, height, DDSCAPS_VIDEOMEMORY);
+    case 1: return TryOffscreenSurface(width, height, DDSCAPS_SYSTEMMEMORY);
     }
     return nullptr;
 }

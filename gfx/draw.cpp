@@ -19,7 +19,8 @@ static void Fill(IDirectDrawSurface7* dest, int32_t left, int32_t top, int32_t r
     dest->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
 
-void DrawSpriteTo(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height, IDirectDrawSurface7* source, IDirectDrawSurface7* dest)
+void DrawSpriteTo(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height,
+                  IDirectDrawSurface7* source, IDirectDrawSurface7* dest)
 {
     if (!Active || !source || !dest)
         return;
@@ -49,12 +50,14 @@ void DrawSpriteTo(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t widt
     dest->BltFast((DWORD)left, (DWORD)top, source, &rect, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
 }
 
-void DrawSprite(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height, IDirectDrawSurface7* source)
+void DrawSprite(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height,
+                IDirectDrawSurface7* source)
 {
     DrawSpriteTo(x, y, srcX, srcY, width, height, source, DrawSurface);
 }
 
-void DrawSpriteOpaque(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height, IDirectDrawSurface7* source)
+void DrawSpriteOpaque(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height,
+                      IDirectDrawSurface7* source)
 {
     if (!Active || !source || !DrawSurface)
         return;
@@ -65,7 +68,8 @@ void DrawSpriteOpaque(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t 
 // The part of the scaled copy that lands on the screen: the destination rectangle
 // is trimmed to the screen and the source rectangle by the same share of its size,
 // so an unscaled copy is trimmed exactly and a scaled one keeps its scale.
-void DrawSpriteStretched(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t destWidth, int32_t destHeight, IDirectDrawSurface7* source)
+void DrawSpriteStretched(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                         int32_t destWidth, int32_t destHeight, IDirectDrawSurface7* source)
 {
     if (!Active || !source || !DrawSurface)
         return;
@@ -83,7 +87,8 @@ void DrawSpriteStretched(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32
     int64_t sBottom = (int64_t)srcY + srcHeight - cutBottom * srcHeight / destHeight;
     if (sLeft >= sRight || sTop >= sBottom)
         return;
-    RECT destRect = {(LONG)(left + cutLeft), (LONG)(top + cutTop), (LONG)(right - cutRight), (LONG)(bottom - cutBottom)};
+    RECT destRect = {(LONG)(left + cutLeft), (LONG)(top + cutTop), (LONG)(right - cutRight),
+                     (LONG)(bottom - cutBottom)};
     RECT sourceRect = {(LONG)sLeft, (LONG)sTop, (LONG)sRight, (LONG)sBottom};
     DrawSurface->Blt(&destRect, source, &sourceRect, DDBLT_WAIT, nullptr);
 }
@@ -100,7 +105,8 @@ void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pixe
     FillRectTo(x, y, width, height, pixel, DrawSurface);
 }
 
-void BevelRectTo(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t topLeft, uint32_t bottomRight, IDirectDrawSurface7* dest)
+void BevelRectTo(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t topLeft, uint32_t bottomRight,
+                 IDirectDrawSurface7* dest)
 {
     if (!Active)
         return;
@@ -126,7 +132,8 @@ void FrameRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pix
     FrameRectTo(x, y, width, height, pixel, DrawSurface);
 }
 
-void FrameRectInViewTo(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight, uint32_t pixel, IDirectDrawSurface7* dest)
+void FrameRectInViewTo(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewX, int32_t viewY,
+                       int32_t viewWidth, int32_t viewHeight, uint32_t pixel, IDirectDrawSurface7* dest)
 {
     // Strict on both sides: an edge on the view's first row or column is not drawn,
     // one on its last row or column is.
@@ -164,12 +171,14 @@ void FrameRectInViewTo(int32_t x, int32_t y, int32_t width, int32_t height, int3
         FillRectTo(x + width - 1, y, 1, height, pixel, dest);
 }
 
-void FrameRectInView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight, uint32_t pixel)
+void FrameRectInView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewX, int32_t viewY,
+                     int32_t viewWidth, int32_t viewHeight, uint32_t pixel)
 {
     FrameRectInViewTo(x, y, width, height, viewX, viewY, viewWidth, viewHeight, pixel, DrawSurface);
 }
 
-void FillRectInViewTo(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight, uint32_t pixel, IDirectDrawSurface7* dest)
+void FillRectInViewTo(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewX, int32_t viewY,
+                      int32_t viewWidth, int32_t viewHeight, uint32_t pixel, IDirectDrawSurface7* dest)
 {
     if (!Active)
         return;
@@ -193,7 +202,8 @@ void FillRectInViewTo(int32_t x, int32_t y, int32_t width, int32_t height, int32
     Fill(dest, x, y, x + width, y + height, pixel);
 }
 
-void FillRectInView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight, uint32_t pixel)
+void FillRectInView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewX, int32_t viewY,
+                    int32_t viewWidth, int32_t viewHeight, uint32_t pixel)
 {
     FillRectInViewTo(x, y, width, height, viewX, viewY, viewWidth, viewHeight, pixel, DrawSurface);
 }

@@ -20,8 +20,8 @@ static std::string PendingPath;
 
 static void Flush()
 {
-    if (!Pending.empty() && !WriteFailed &&
-        FileWrite(PendingFile, Pending.data(), (DWORD)Pending.size()) != (DWORD)Pending.size())
+    if (!Pending.empty() && !WriteFailed
+        && FileWrite(PendingFile, Pending.data(), (DWORD)Pending.size()) != (DWORD)Pending.size())
         WriteFailed = true;
     Pending.clear();
 }
@@ -152,7 +152,8 @@ bool SaveScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, IDirect
     for (int64_t row = (int64_t)y + height - 1; row >= y; row--) {
         if (locked && row >= 0 && row < surface->Height && last > first) {
             PutZeros((size_t)first * bytesPerPixel);
-            PutRow(pixels + (size_t)row * pitch + (size_t)(x + first) * bytesPerPixel, (int32_t)(last - first), bytesPerPixel);
+            PutRow(pixels + (size_t)row * pitch + (size_t)(x + first) * bytesPerPixel, (int32_t)(last - first),
+                   bytesPerPixel);
             PutZeros((size_t)(width - last) * bytesPerPixel + (size_t)(storedRow - rowBytes));
         } else {
             PutZeros((size_t)storedRow);

@@ -13,16 +13,14 @@ bool RecordInputMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Button messages record the last mouse-move position, not the one they carry.
     switch (message) {
-    case WM_KEYDOWN:
-        InputState.KeyDownParam = (uint32_t) lParam;
-        return true;
+    case WM_KEYDOWN: InputState.KeyDownParam = (uint32_t)lParam; return true;
     case WM_CHAR:
-        InputState.CharCode = (uint32_t) wParam;
+        InputState.CharCode = (uint32_t)wParam;
         InputState.CharArrived = 1;
         return true;
     case WM_MOUSEMOVE:
-        InputState.MouseX = (int32_t) ((uint32_t) lParam & 0xFFFF);
-        InputState.MouseY = (int32_t) (((uint32_t) lParam >> 16) & 0xFFFF);
+        InputState.MouseX = (int32_t)((uint32_t)lParam & 0xFFFF);
+        InputState.MouseY = (int32_t)(((uint32_t)lParam >> 16) & 0xFFFF);
         return true;
     case WM_LBUTTONDOWN:
         InputState.LeftButton = 1;
@@ -55,7 +53,7 @@ bool RecordInputMessage(UINT message, WPARAM wParam, LPARAM lParam)
 // Both edges belong to the rectangle; the sums are taken in 64 bits so that they cannot overflow.
 static bool PointInside(int32_t px, int32_t py, int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    return x <= px && y <= py && px <= (int64_t) x + w && py <= (int64_t) y + h;
+    return x <= px && y <= py && px <= (int64_t)x + w && py <= (int64_t)y + h;
 }
 
 static bool TakeClick(ClickPoint& click, int32_t x, int32_t y, int32_t w, int32_t h)

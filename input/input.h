@@ -11,21 +11,21 @@ struct ClickPoint {
 };
 
 struct InputRecord {
-    uint32_t KeyDownParam;      // lParam of the last WM_KEYDOWN; cleared every frame
-    uint32_t CharCode;          // wParam of the last WM_CHAR; cleared every frame
-    uint8_t CharArrived;        // set by the first WM_CHAR, never cleared
-    int32_t MouseX;             // position of the last WM_MOUSEMOVE (display pixels)
+    uint32_t KeyDownParam;  // lParam of the last WM_KEYDOWN; cleared every frame
+    uint32_t CharCode;      // wParam of the last WM_CHAR; cleared every frame
+    uint8_t CharArrived;    // set by the first WM_CHAR, never cleared
+    int32_t MouseX;         // position of the last WM_MOUSEMOVE (display pixels)
     int32_t MouseY;
     uint8_t LeftButton;
     uint8_t RightButton;
-    uint8_t LeftDoubleClick;    // set once, never cleared
+    uint8_t LeftDoubleClick;  // set once, never cleared
     uint8_t RightDoubleClick;
     ClickPoint LeftPress;
     ClickPoint LeftRelease;
     ClickPoint RightPress;
     ClickPoint RightRelease;
-    int32_t JoyX;               // ScreenWidth / 2 + the stick's x axis
-    int32_t JoyY;               // ScreenHeight / 2 + the stick's y axis
+    int32_t JoyX;  // ScreenWidth / 2 + the stick's x axis
+    int32_t JoyY;  // ScreenHeight / 2 + the stick's y axis
     uint8_t JoyLeft;
     uint8_t JoyRight;
     uint8_t JoyUp;

@@ -16,14 +16,15 @@ char JoystickMessage[255] = {};
 bool InitJoystick(HWND window)
 {
     JoystickWindow = window;
-    HINSTANCE instance = (HINSTANCE) (intptr_t) GetWindowLongA(JoystickWindow, GWL_HINSTANCE);
-    if (DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, (LPVOID*) &DirectInputObject, nullptr) != DI_OK)
+    HINSTANCE instance = (HINSTANCE)(intptr_t)GetWindowLongA(JoystickWindow, GWL_HINSTANCE);
+    if (DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, (LPVOID*)&DirectInputObject, nullptr) != DI_OK)
         return false;
     if (DirectInputObject->EnumDevices(DIDEVTYPE_JOYSTICK, EnumJoystickCallback, nullptr, DIEDFL_ATTACHEDONLY) != DI_OK)
         return false;
     if (!JoystickFound)
         return false;
-    if (DirectInputObject->CreateDeviceEx(JoystickGuid, IID_IDirectInputDevice7A, (LPVOID*) &JoystickDevice, nullptr) != DI_OK)
+    if (DirectInputObject->CreateDeviceEx(JoystickGuid, IID_IDirectInputDevice7A, (LPVOID*)&JoystickDevice, nullptr)
+        != DI_OK)
         return false;
     if (JoystickDevice->SetCooperativeLevel(JoystickWindow, DISCL_EXCLUSIVE | DISCL_FOREGROUND) != DI_OK)
         return false;
@@ -92,7 +93,7 @@ bool CalibrateJoystick()
 // Adds with 32-bit wrap-around, so that no axis value can overflow.
 static int32_t AddWrapping(int32_t a, int32_t b)
 {
-    return (int32_t) ((uint32_t) a + (uint32_t) b);
+    return (int32_t)((uint32_t)a + (uint32_t)b);
 }
 
 void PollJoystick()

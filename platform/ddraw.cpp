@@ -207,7 +207,7 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     if (!desc || desc->dwSize != DDSURFACEDESC2_SIZE || outer || !(desc->dwFlags & DDSD_CAPS))
         return DDERR_INVALIDPARAMS;
     if (desc->dwFlags & DDSD_PIXELFORMAT)
-        return DDERR_INVALIDPIXELFORMAT;        // surfaces take the display's format only
+        return DDERR_INVALIDPIXELFORMAT;  // surfaces take the display's format only
     DWORD caps = desc->ddsCaps.dwCaps;
 
     if (caps & DDSCAPS_PRIMARYSURFACE) {
@@ -373,7 +373,7 @@ HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key)
         return DD_OK;
     }
     if (key->dwColorSpaceLowValue != key->dwColorSpaceHighValue)
-        return DDERR_UNSUPPORTED;               // one key value, no ranges
+        return DDERR_UNSUPPORTED;  // one key value, no ranges
     // Fault "ddraw.SetColorKey": the key is refused.
     if (FaultFires("ddraw.SetColorKey"))
         return DDERR_GENERIC;
@@ -420,8 +420,8 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
     SettleSurface(this);
     uint8_t* first = Pixels;
     if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > Width || rect->bottom > Height ||
-            rect->left >= rect->right || rect->top >= rect->bottom)
+        if (rect->left < 0 || rect->top < 0 || rect->right > Width || rect->bottom > Height || rect->left >= rect->right
+            || rect->top >= rect->bottom)
             return DDERR_INVALIDRECT;
         first += (size_t)rect->top * Pitch + (size_t)rect->left * BytesPerPixel;
     }
@@ -509,7 +509,7 @@ DevicePicture SurfacePicture(const IDirectDrawSurface7* surface)
     picture.Pitch = pixels->Pitch;
     picture.Width = surface->Width;
     picture.Height = surface->Height;
-    picture.Format = (DevicePixelFormat) surface->BytesPerPixel;
+    picture.Format = (DevicePixelFormat)surface->BytesPerPixel;
     picture.Palette = surface->Palette ? surface->Palette->Entries : nullptr;
     return picture;
 }
@@ -569,7 +569,8 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx)
+HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
+                                 DDBLTFX* fx)
 {
     HRESULT hr = CheckBlitSurface(this);
     if (hr != DD_OK)

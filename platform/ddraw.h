@@ -125,9 +125,9 @@ public:
     // Layer-internal state.
     HWND Window = nullptr;
     DWORD CooperativeFlags = 0;
-    int Width = 0;              // display mode (pixels); 0 until SetDisplayMode
+    int Width = 0;  // display mode (pixels); 0 until SetDisplayMode
     int Height = 0;
-    int Bpp = 0;                // 8, 16 or 32
+    int Bpp = 0;  // 8, 16 or 32
     DWORD RefCount = 1;
     IDirectDrawSurface7* Primary = nullptr;
 };
@@ -162,27 +162,27 @@ public:
 
     // Layer-internal state.
     IDirectDraw7* Owner = nullptr;
-    int Width = 0;                      // pixels
-    int Height = 0;                     // pixels
-    int BytesPerPixel = 2;              // 1, 2 or 4
-    int Pitch = 0;                      // bytes from one row to the next
-    uint8_t* Memory = nullptr;          // MemoryBytes bytes, 64-byte aligned, Pitch a multiple of 32
+    int Width = 0;              // pixels
+    int Height = 0;             // pixels
+    int BytesPerPixel = 2;      // 1, 2 or 4
+    int Pitch = 0;              // bytes from one row to the next
+    uint8_t* Memory = nullptr;  // MemoryBytes bytes, 64-byte aligned, Pitch a multiple of 32
     size_t MemoryBytes = 0;
-    uint8_t* Pixels = nullptr;          // pixel (0, 0) inside Memory
-    DWORD Caps = 0;                     // DDSCAPS_* the surface was made with
+    uint8_t* Pixels = nullptr;  // pixel (0, 0) inside Memory
+    DWORD Caps = 0;             // DDSCAPS_* the surface was made with
     bool HasColorKey = false;
     DWORD ColorKeyValue = 0;
-    bool Lost = false;                  // set only by tests (fault injection or directly)
+    bool Lost = false;  // set only by tests (fault injection or directly)
     bool Locked = false;
-    HDC DC = nullptr;                   // non-null while GetDC is out
+    HDC DC = nullptr;  // non-null while GetDC is out
     IDirectDrawPalette* Palette = nullptr;
     IDirectDrawSurface7* Attached = nullptr;  // the primary's back buffer
-    uint32_t Generation = 0;            // bumped whenever the pixels may have changed
+    uint32_t Generation = 0;                  // bumped whenever the pixels may have changed
     // A primary shown from a whole surface's pixels holds no copy of them until its memory is
     // touched or the other surface changes (SettleSurface); the two point at each other till then.
-    IDirectDrawSurface7* ShownFrom = nullptr; // on the primary: the surface whose pixels it shows
-    IDirectDrawSurface7* ShownBy = nullptr;   // on that surface: the primary
-    void* BlitCache = nullptr;          // owned by the pixel routines (pixel_ops.h)
+    IDirectDrawSurface7* ShownFrom = nullptr;  // on the primary: the surface whose pixels it shows
+    IDirectDrawSurface7* ShownBy = nullptr;    // on that surface: the primary
+    void* BlitCache = nullptr;                 // owned by the pixel routines (pixel_ops.h)
     DWORD RefCount = 1;
 };
 

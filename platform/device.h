@@ -11,14 +11,18 @@
 // A picture to show; the device reads it during the call only.
 enum DevicePixelFormat { DevicePixelsIndexed8 = 1, DevicePixelsRgb565 = 2, DevicePixelsXrgb8888 = 4 };
 struct DevicePicture {
-    const uint8_t* Pixels;          // pixel (0, 0); the format's value is its bytes a pixel
-    int Pitch, Width, Height;       // bytes from one row to the next; size in pixels
+    const uint8_t* Pixels;     // pixel (0, 0); the format's value is its bytes a pixel
+    int Pitch, Width, Height;  // bytes from one row to the next; size in pixels
     DevicePixelFormat Format;
-    const PALETTEENTRY* Palette;    // 256 entries for DevicePixelsIndexed8 (null: all black)
+    const PALETTEENTRY* Palette;  // 256 entries for DevicePixelsIndexed8 (null: all black)
 };
 
 // An attached joystick: Instance names it until it is unplugged; Product is the same for one model.
-struct DeviceJoystickInfo { int32_t Instance; uint8_t Product[16]; char Name[260]; };
+struct DeviceJoystickInfo {
+    int32_t Instance;
+    uint8_t Product[16];
+    char Name[260];
+};
 // A joystick's state: axes X Y Z, rotations X Y Z and two sliders, raw -32768..32767 unless
 // Calibrated (a scripted joystick, whose axes are final values); hats up 1 right 2 down 4 left 8.
 struct DeviceJoystickState {
@@ -28,7 +32,7 @@ struct DeviceJoystickState {
     uint8_t Hats[4];
     bool Buttons[32];
 };
-struct DeviceJoystick;              // an open joystick, the device's own
+struct DeviceJoystick;  // an open joystick, the device's own
 
 // Connects to the display; false when there is none to show a window on (the display object fails).
 bool DeviceOpenDisplay();

@@ -27,7 +27,7 @@ static const uint8_t GuidTail[8] = {'J', 'O', 'Y', 'S', 'T', 'I', 'C', 'K'};
 static GUID MakeInstanceGuid(int32_t instance)
 {
     GUID guid;
-    guid.Data1 = (uint32_t) instance;
+    guid.Data1 = (uint32_t)instance;
     guid.Data2 = GuidMarker;
     guid.Data3 = GuidKindDevice;
     memcpy(guid.Data4, GuidTail, sizeof GuidTail);
@@ -50,19 +50,19 @@ LONG DIMapAxis(int raw, const DIAxisSettings& axis)
         raw = -32768;
     if (raw > 32767)
         raw = 32767;
-    int64_t centre = axis.Min + ((int64_t) axis.Max - axis.Min) / 2;
+    int64_t centre = axis.Min + ((int64_t)axis.Max - axis.Min) / 2;
     int64_t span = raw < 0 ? centre - axis.Min : axis.Max - centre;
     // Deflection as a share of the half travel on that side, compared in 1/10000 units.
     int64_t half = raw < 0 ? 32768 : 32767;
-    int64_t deflection = (raw < 0 ? -(int64_t) raw : raw) * 10000;
-    int64_t deadZone = (int64_t) axis.DeadZone * half;
-    int64_t saturation = (int64_t) axis.Saturation * half;
+    int64_t deflection = (raw < 0 ? -(int64_t)raw : raw) * 10000;
+    int64_t deadZone = (int64_t)axis.DeadZone * half;
+    int64_t saturation = (int64_t)axis.Saturation * half;
     if (deflection <= deadZone)
-        return (LONG) centre;
+        return (LONG)centre;
     if (deflection >= saturation)
         return raw < 0 ? axis.Min : axis.Max;
     int64_t offset = (deflection - deadZone) * span / (saturation - deadZone);
-    return (LONG) (raw < 0 ? centre - offset : centre + offset);
+    return (LONG)(raw < 0 ? centre - offset : centre + offset);
 }
 
 HRESULT WINAPI DirectInputCreateEx(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* object, IUnknown* outer)
@@ -115,8 +115,8 @@ HRESULT IDirectInput7A::EnumDevices(DWORD deviceType, LPDIENUMDEVICESCALLBACKA c
 
     // The list is taken before the first callback, which may change the devices.
     std::vector<DeviceJoystickInfo> attached(16);
-    int count = DeviceListJoysticks(attached.data(), (int) attached.size());
-    if (count > (int) attached.size()) {
+    int count = DeviceListJoysticks(attached.data(), (int)attached.size());
+    if (count > (int)attached.size()) {
         attached.resize(count);
         count = DeviceListJoysticks(attached.data(), count);
     }
@@ -125,9 +125,9 @@ HRESULT IDirectInput7A::EnumDevices(DWORD deviceType, LPDIENUMDEVICESCALLBACKA c
     memset(&entry, 0, sizeof entry);
     entry.dwSize = sizeof entry;
     entry.dwDevType = DIDEVTYPE_JOYSTICK | (DIDEVTYPEJOYSTICK_TRADITIONAL << 8);
-    entry.wUsagePage = 0x01;    // generic desktop controls
-    entry.wUsage = 0x04;        // joystick
-    for (int i = 0; i < count && i < (int) attached.size(); i++) {
+    entry.wUsagePage = 0x01;  // generic desktop controls
+    entry.wUsage = 0x04;      // joystick
+    for (int i = 0; i < count && i < (int)attached.size(); i++) {
         entry.guidInstance = MakeInstanceGuid(attached[i].Instance);
         static_assert(sizeof attached[i].Product == sizeof(GUID), "16-byte GUIDs");
         memcpy(&entry.guidProduct, attached[i].Product, sizeof(GUID));
@@ -159,7 +159,7 @@ HRESULT IDirectInput7A::CreateDeviceEx(REFGUID instance, REFIID iid, LPVOID* dev
     if (instance.Data3 != GuidKindDevice)
         return DIERR_DEVICENOTREG;
     bool attached = false;
-    DeviceJoystick* joystick = DeviceOpenJoystick((int32_t) instance.Data1, &attached);
+    DeviceJoystick* joystick = DeviceOpenJoystick((int32_t)instance.Data1, &attached);
     if (joystick == nullptr)
         return attached ? DIERR_GENERIC : DIERR_DEVICENOTREG;
 
@@ -167,7 +167,7 @@ HRESULT IDirectInput7A::CreateDeviceEx(REFGUID instance, REFIID iid, LPVOID* dev
     created->Owner = this;
     AddRef();
     created->Joystick = joystick;
-    created->Instance = (int32_t) instance.Data1;
+    created->Instance = (int32_t)instance.Data1;
     *device = created;
     return DI_OK;
 }
@@ -242,9 +242,9 @@ HRESULT IDirectInputDevice7A::SetProperty(REFGUID property, const DIPROPHEADER* 
     int last = AxisCount(this) - 1;
     if (header->dwHow == DIPH_BYOFFSET) {
         DWORD offset = header->dwObj;
-        if (Format == nullptr || offset % 4 != 0 || (int) (offset / 4) > last)
+        if (Format == nullptr || offset % 4 != 0 || (int)(offset / 4) > last)
             return DIERR_OBJECTNOTFOUND;
-        first = last = (int) (offset / 4);
+        first = last = (int)(offset / 4);
     } else if (header->dwHow != DIPH_DEVICE || header->dwObj != 0) {
         return DIERR_INVALIDPARAM;
     }
@@ -360,14 +360,14 @@ HRESULT IDirectInputDevice7A::GetDeviceState(DWORD size, LPVOID data)
         pov = 0xFFFFFFFFu;
     DeviceJoystickState raw;
     DeviceReadJoystick(Joystick, &raw);
-    LONG* axes[8] = {&state.lX, &state.lY, &state.lZ, &state.lRx, &state.lRy, &state.lRz,
-                     &state.rglSlider[0], &state.rglSlider[1]};
+    LONG* axes[8] = {&state.lX,  &state.lY,  &state.lZ,           &state.lRx,
+                     &state.lRy, &state.lRz, &state.rglSlider[0], &state.rglSlider[1]};
     for (int i = 0; i < raw.AxisCount && i < 8; i++)
-        *axes[i] = raw.Calibrated ? (LONG) raw.Axes[i] : DIMapAxis(raw.Axes[i], Axes[i]);
+        *axes[i] = raw.Calibrated ? (LONG)raw.Axes[i] : DIMapAxis(raw.Axes[i], Axes[i]);
     for (int i = 0; i < raw.HatCount && i < 4; i++) {
         static const DWORD directions[16] = {
-            0xFFFFFFFFu, 0, 9000, 4500, 18000, 0xFFFFFFFFu, 13500, 0xFFFFFFFFu,
-            27000, 31500, 0xFFFFFFFFu, 0xFFFFFFFFu, 22500, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+            0xFFFFFFFFu, 0,     9000,        4500,        18000, 0xFFFFFFFFu, 13500,       0xFFFFFFFFu,
+            27000,       31500, 0xFFFFFFFFu, 0xFFFFFFFFu, 22500, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
         state.rgdwPOV[i] = directions[raw.Hats[i] & 15];
     }
     for (int i = 0; i < raw.ButtonCount && i < 32; i++)

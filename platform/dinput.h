@@ -57,11 +57,11 @@ struct DeviceJoystick;
 #define DIJOFS_RX 12
 #define DIJOFS_RY 16
 #define DIJOFS_RZ 20
-#define DIJOFS_SLIDER(n) (24 + (n) * 4)
+#define DIJOFS_SLIDER(n) (24 + (n)*4)
 
 struct DIDEVICEINSTANCEA {
     DWORD dwSize;
-    GUID guidInstance;          // names this joystick for CreateDeviceEx
+    GUID guidInstance;  // names this joystick for CreateDeviceEx
     GUID guidProduct;
     DWORD dwDevType;
     CHAR tszInstanceName[260];
@@ -71,7 +71,7 @@ struct DIDEVICEINSTANCEA {
     WORD wUsage;
 };
 typedef const DIDEVICEINSTANCEA* LPCDIDEVICEINSTANCEA;
-typedef BOOL (CALLBACK *LPDIENUMDEVICESCALLBACKA)(LPCDIDEVICEINSTANCEA instance, LPVOID context);
+typedef BOOL(CALLBACK* LPDIENUMDEVICESCALLBACKA)(LPCDIDEVICEINSTANCEA instance, LPVOID context);
 
 // The state the predefined joystick format reads: axes, sliders, hats
 // (hundredths of a degree, 0xFFFFFFFF centred) and buttons (0x80 pressed).
@@ -92,7 +92,7 @@ struct DIDATAFORMAT {
     DWORD dwSize;
     DWORD dwObjSize;
     DWORD dwFlags;
-    DWORD dwDataSize;           // bytes a GetDeviceState fills
+    DWORD dwDataSize;  // bytes a GetDeviceState fills
     DWORD dwNumObjs;
     const void* rgodf;
 };
@@ -100,10 +100,10 @@ struct DIDATAFORMAT {
 extern const DIDATAFORMAT c_dfDIJoystick;
 
 struct DIPROPHEADER {
-    DWORD dwSize;               // size of the whole property record
-    DWORD dwHeaderSize;         // 16
-    DWORD dwObj;                // with DIPH_BYOFFSET: a DIJOFS_ offset
-    DWORD dwHow;                // DIPH_DEVICE or DIPH_BYOFFSET
+    DWORD dwSize;        // size of the whole property record
+    DWORD dwHeaderSize;  // 16
+    DWORD dwObj;         // with DIPH_BYOFFSET: a DIJOFS_ offset
+    DWORD dwHow;         // DIPH_DEVICE or DIPH_BYOFFSET
 };
 struct DIPROPDWORD {
     DIPROPHEADER diph;
@@ -132,8 +132,8 @@ class IDirectInput7A;
 struct DIAxisSettings {
     LONG Min = 0;
     LONG Max = 65535;
-    DWORD DeadZone = 0;         // 0..10000
-    DWORD Saturation = 10000;   // 0..10000
+    DWORD DeadZone = 0;        // 0..10000
+    DWORD Saturation = 10000;  // 0..10000
 };
 
 // One joystick, opened on a joystick of the device.
@@ -152,13 +152,13 @@ public:
     // Layer-internal state.
     IDirectInput7A* Owner = nullptr;
     DeviceJoystick* Joystick = nullptr;
-    int32_t Instance = 0;       // the device's name for the joystick
+    int32_t Instance = 0;  // the device's name for the joystick
     HWND Window = nullptr;
     DWORD CooperativeFlags = 0;
     const DIDATAFORMAT* Format = nullptr;
     bool Acquired = false;
-    bool Lost = false;          // acquisition taken away or refused (focus, unplugged): reads report DIERR_INPUTLOST
-    DIAxisSettings Axes[8];     // lX lY lZ lRx lRy lRz and the two sliders
+    bool Lost = false;       // acquisition taken away or refused (focus, unplugged): reads report DIERR_INPUTLOST
+    DIAxisSettings Axes[8];  // lX lY lZ lRx lRy lRz and the two sliders
     DWORD RefCount = 1;
 };
 

@@ -14,8 +14,8 @@
 // The one sound device object; the device has a single audio output.
 static IDirectSound* DeviceObject = nullptr;
 
-static const DWORD KnownBufferCaps = DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY |
-                                     DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
+static const DWORD KnownBufferCaps =
+    DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 
 HRESULT WINAPI DirectSoundCreate(const GUID* guid, IDirectSound** object, IUnknown* outer)
 {
@@ -25,7 +25,7 @@ HRESULT WINAPI DirectSoundCreate(const GUID* guid, IDirectSound** object, IUnkno
     if (outer)
         return DSERR_INVALIDPARAM;
     if (guid)
-        return DSERR_NODRIVER;          // only the default device exists
+        return DSERR_NODRIVER;  // only the default device exists
     if (DeviceObject)
         return DSERR_ALLOCATED;
     // Fault "dsound.DirectSoundCreate": no sound device.
@@ -58,10 +58,9 @@ HRESULT IDirectSound::SetCooperativeLevel(HWND window, DWORD level)
 // Checks a format the mixer can play: PCM, 8-bit unsigned or 16-bit signed, mono or stereo.
 static bool PlayableFormat(const WAVEFORMATEX* f)
 {
-    return f->wFormatTag == WAVE_FORMAT_PCM && (f->nChannels == 1 || f->nChannels == 2) &&
-           (f->wBitsPerSample == 8 || f->wBitsPerSample == 16) &&
-           f->nSamplesPerSec >= DSBFREQUENCY_MIN && f->nSamplesPerSec <= DSBFREQUENCY_MAX &&
-           f->nBlockAlign == f->nChannels * f->wBitsPerSample / 8;
+    return f->wFormatTag == WAVE_FORMAT_PCM && (f->nChannels == 1 || f->nChannels == 2)
+        && (f->wBitsPerSample == 8 || f->wBitsPerSample == 16) && f->nSamplesPerSec >= DSBFREQUENCY_MIN
+        && f->nSamplesPerSec <= DSBFREQUENCY_MAX && f->nBlockAlign == f->nChannels * f->wBitsPerSample / 8;
 }
 
 HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer, IUnknown* outer)
@@ -69,11 +68,11 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
     if (!buffer)
         return DSERR_INVALIDPARAM;
     *buffer = nullptr;
-    if (!desc || outer || desc->dwSize != DSBUFFERDESC_SIZE || (desc->dwFlags & ~KnownBufferCaps) ||
-        desc->dwReserved != 0 || !desc->lpwfxFormat)
+    if (!desc || outer || desc->dwSize != DSBUFFERDESC_SIZE || (desc->dwFlags & ~KnownBufferCaps)
+        || desc->dwReserved != 0 || !desc->lpwfxFormat)
         return DSERR_INVALIDPARAM;
     if (desc->dwFlags & DSBCAPS_PRIMARYBUFFER)
-        return DSERR_UNSUPPORTED;       // the mixer owns the output; there is no primary buffer
+        return DSERR_UNSUPPORTED;  // the mixer owns the output; there is no primary buffer
     if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX)
         return DSERR_INVALIDPARAM;
     const WAVEFORMATEX* format = desc->lpwfxFormat;
@@ -95,7 +94,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
     memset(b->Data.get(), format->wBitsPerSample == 8 ? 128 : 0, desc->dwBufferBytes);
     b->Caps = desc->dwFlags;
     b->Bytes = desc->dwBufferBytes;
-    memcpy(&b->Format, format, 16);     // the PCM fields; cbSize means nothing for PCM
+    memcpy(&b->Format, format, 16);  // the PCM fields; cbSize means nothing for PCM
     b->Format.cbSize = 0;
     b->Voice.Data = b->Data.get();
     b->Voice.Frames = b->Bytes / format->nBlockAlign;
@@ -231,7 +230,7 @@ HRESULT IDirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
         return DSERR_INVALIDPARAM;
     MixerGuard hold;
     if (!Voice.Attached)
-        return DSERR_UNINITIALIZED;     // the sound device object is gone
+        return DSERR_UNINITIALIZED;  // the sound device object is gone
     Voice.Playing = true;
     Voice.Looping = (flags & DSBPLAY_LOOPING) != 0;
     return DS_OK;

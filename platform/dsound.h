@@ -100,8 +100,8 @@ public:
 // A static buffer: the whole sound in its own PCM format, played by the mixer.
 class IDirectSoundBuffer {
 public:
-    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* first, LPDWORD firstBytes, LPVOID* second,
-                 LPDWORD secondBytes, DWORD flags);
+    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* first, LPDWORD firstBytes, LPVOID* second, LPDWORD secondBytes,
+                 DWORD flags);
     HRESULT Unlock(LPVOID first, DWORD firstBytes, LPVOID second, DWORD secondBytes);
     HRESULT SetCurrentPosition(DWORD position);
     HRESULT SetPan(LONG pan);
@@ -114,13 +114,13 @@ public:
     DWORD Release();
 
     // Layer-internal state; the mixer reads Voice under its lock.
-    DWORD Caps = 0;                     // DSBCAPS_* the buffer was made with
-    DWORD Bytes = 0;                    // buffer size (bytes)
+    DWORD Caps = 0;   // DSBCAPS_* the buffer was made with
+    DWORD Bytes = 0;  // buffer size (bytes)
     WAVEFORMATEX Format = {};
-    std::unique_ptr<uint8_t[]> Data;    // Bytes sample bytes
-    LONG Volume = 0;                    // hundredths of a dB
-    LONG Pan = 0;                       // hundredths of a dB
-    uint8_t* LockedAt = nullptr;        // first region handed out by Lock, until Unlock
+    std::unique_ptr<uint8_t[]> Data;  // Bytes sample bytes
+    LONG Volume = 0;                  // hundredths of a dB
+    LONG Pan = 0;                     // hundredths of a dB
+    uint8_t* LockedAt = nullptr;      // first region handed out by Lock, until Unlock
     MixerVoice Voice;
     DWORD RefCount = 1;
 };

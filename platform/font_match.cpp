@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic,
-                   std::vector<char>* file, int* index, int* foundWeight)
+bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic, std::vector<char>* file, int* index,
+                   int* foundWeight)
 {
     static bool tried = false, ready = false;
     if (!tried) {
@@ -55,7 +55,8 @@ bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic,
             *index = 0;
         int fcWeight;
         *foundWeight = FcPatternGetInteger(match, FC_WEIGHT, 0, &fcWeight) == FcResultMatch
-                           ? FcWeightToOpenType(fcWeight) : FW_NORMAL;
+            ? FcWeightToOpenType(fcWeight)
+            : FW_NORMAL;
     }
     FcPatternDestroy(match);
     return ok;

@@ -9,5 +9,5 @@
 // Picks the file for the family ("Cyr" already taken off), weight (FW_*) and slant;
 // cyrillic asks for a face covering the Cyrillic letters. *file gets the path with
 // its terminating zero, *index the face within the file, *foundWeight the face's own weight.
-bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic,
-                   std::vector<char>* file, int* index, int* foundWeight);
+bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic, std::vector<char>* file, int* index,
+                   int* foundWeight);

@@ -55,9 +55,8 @@ struct BITMAPINFO {
     RGBQUAD bmiColors[1];
 };
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCSTR faceName);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
@@ -65,9 +64,8 @@ COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int SetBkMode(HDC dc, int mode);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
-int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
-                  int xSrc, int ySrc, int srcWidth, int srcHeight,
-                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 
 // Layer-internal: the device context behind IDirectDrawSurface7::GetDC / ReleaseDC.
 HDC GdiCreateSurfaceDC(IDirectDrawSurface7* surface);
@@ -75,4 +73,4 @@ void GdiDeleteSurfaceDC(HDC dc);
 
 // Layer-internal: what the HFONT of CreateFontA points at (the font extends it).
 // Other handles, such as GetStockObject's, are tokens that point at nothing.
-struct GdiObject {};
+struct GdiObject { };

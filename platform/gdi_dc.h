@@ -7,9 +7,9 @@
 
 struct GdiDC {
     IDirectDrawSurface7* Surface = nullptr;
-    HGDIOBJ Font = nullptr;          // the selected font; null: the stock font
-    COLORREF TextColor = 0x000000;   // black, as a new device context has it
-    COLORREF BkColor = 0xFFFFFF;     // white
+    HGDIOBJ Font = nullptr;         // the selected font; null: the stock font
+    COLORREF TextColor = 0x000000;  // black, as a new device context has it
+    COLORREF BkColor = 0xFFFFFF;    // white
     int BkMode = OPAQUE;
 };
 

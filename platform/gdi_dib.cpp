@@ -25,7 +25,8 @@ struct ColorConverter {
     uint32_t Keys[1024];
     uint8_t Values[1024];
 
-    explicit ColorConverter(IDirectDrawSurface7* surface) : Surface(surface)
+    explicit ColorConverter(IDirectDrawSurface7* surface)
+        : Surface(surface)
     {
         if (surface->BytesPerPixel == 1) {
             Palette = GdiSurfacePalette(surface);
@@ -99,15 +100,14 @@ struct Mask {
 
 }  // namespace
 
-int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
-                  int xSrc, int ySrc, int srcWidth, int srcHeight,
-                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
     if (!dc || !dc->Surface || !dc->Surface->Pixels || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY)
         return 0;
     const BITMAPINFOHEADER& header = info->bmiHeader;
-    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biHeight == 0 ||
-        header.biHeight == INT32_MIN || header.biPlanes != 1)
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biHeight == 0
+        || header.biHeight == INT32_MIN || header.biPlanes != 1)
         return 0;
     int bitCount = header.biBitCount;
     bool bitfields = header.biCompression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
@@ -159,10 +159,26 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
     bool flipX = false, flipY = false;
     int64_t dx = xDest, dy = yDest, dw = destWidth, dh = destHeight;
     int64_t sx = xSrc, sy = ySrc, sw = srcWidth, sh = srcHeight;
-    if (dw < 0) { dx += dw; dw = -dw; flipX = !flipX; }
-    if (dh < 0) { dy += dh; dh = -dh; flipY = !flipY; }
-    if (sw < 0) { sx += sw; sw = -sw; flipX = !flipX; }
-    if (sh < 0) { sy += sh; sh = -sh; flipY = !flipY; }
+    if (dw < 0) {
+        dx += dw;
+        dw = -dw;
+        flipX = !flipX;
+    }
+    if (dh < 0) {
+        dy += dh;
+        dh = -dh;
+        flipY = !flipY;
+    }
+    if (sw < 0) {
+        sx += sw;
+        sw = -sw;
+        flipX = !flipX;
+    }
+    if (sh < 0) {
+        sy += sh;
+        sh = -sh;
+        flipY = !flipY;
+    }
 
     // Destination columns and rows on the surface.
     int64_t c0 = std::max<int64_t>(0, -dx), c1 = std::min<int64_t>(dw, surface->Width - dx);

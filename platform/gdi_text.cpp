@@ -23,13 +23,13 @@ namespace {
 
 struct Glyph {
     bool Ready = false;
-    bool Missing = false;            // the font has no glyph for the character (its box is drawn)
-    int Advance = 0;                 // pixels to the next character
-    int Left = 0;                    // bitmap's left edge from the pen (pixels)
-    int Top = 0;                     // bitmap's top row above the baseline (pixels)
+    bool Missing = false;  // the font has no glyph for the character (its box is drawn)
+    int Advance = 0;       // pixels to the next character
+    int Left = 0;          // bitmap's left edge from the pen (pixels)
+    int Top = 0;           // bitmap's top row above the baseline (pixels)
     int Width = 0;
     int Rows = 0;
-    std::vector<uint8_t> Coverage;   // Width x Rows, 0..255
+    std::vector<uint8_t> Coverage;  // Width x Rows, 0..255
 };
 
 struct Font : GdiObject {
@@ -38,17 +38,17 @@ struct Font : GdiObject {
     int Height = 0;
     int Weight = 0;
     bool Italic = false;
-    bool Cyrillic = false;           // the face must cover the Cyrillic letters
-    int Handles = 0;                 // CreateFontA results not deleted yet
-    int Selected = 0;                // device contexts it is selected into
+    bool Cyrillic = false;  // the face must cover the Cyrillic letters
+    int Handles = 0;        // CreateFontA results not deleted yet
+    int Selected = 0;       // device contexts it is selected into
     uint64_t LastUse = 0;
     // As realized.
     bool Realized = false;
-    FT_Face Face = nullptr;          // null when no font file could be had: text then paints only cells
-    bool Embolden = false;           // bold asked for, regular face found
-    int Ascent = 0;                  // pixels above the baseline, the cell's top included
-    int Descent = 0;                 // pixels below it; Ascent + Descent is the cell height
-    Glyph Glyphs[256];               // by Windows-1251 byte
+    FT_Face Face = nullptr;  // null when no font file could be had: text then paints only cells
+    bool Embolden = false;   // bold asked for, regular face found
+    int Ascent = 0;          // pixels above the baseline, the cell's top included
+    int Descent = 0;         // pixels below it; Ascent + Descent is the cell height
+    Glyph Glyphs[256];       // by Windows-1251 byte
 };
 
 // More fonts than this are cached only while in use; unused ones are dropped, oldest first.
@@ -66,8 +66,8 @@ bool EndsWithCyr(const char* name, size_t* stem)
     if (n < 4)
         return false;
     const char* tail = name + n - 4;
-    if (tail[0] != ' ' || tolower((unsigned char)tail[1]) != 'c' || tolower((unsigned char)tail[2]) != 'y' ||
-        tolower((unsigned char)tail[3]) != 'r')
+    if (tail[0] != ' ' || tolower((unsigned char)tail[1]) != 'c' || tolower((unsigned char)tail[2]) != 'y'
+        || tolower((unsigned char)tail[3]) != 'r')
         return false;
     *stem = n - 4;
     return true;
@@ -220,15 +220,15 @@ void Free(Font* font)
 Font* Find(const char* face, int height, int weight, bool italic, bool cyrillic)
 {
     for (Font* font : Fonts) {
-        if (font->Height == height && font->Weight == weight && font->Italic == italic &&
-            font->Cyrillic == cyrillic && strncmp(font->FaceName, face, sizeof font->FaceName - 1) == 0)
+        if (font->Height == height && font->Weight == weight && font->Italic == italic && font->Cyrillic == cyrillic
+            && strncmp(font->FaceName, face, sizeof font->FaceName - 1) == 0)
             return font;
     }
     if (Fonts.size() >= MaxCachedFonts) {
         auto unused = Fonts.end();
         for (auto it = Fonts.begin(); it != Fonts.end(); ++it) {
-            if ((*it)->Handles == 0 && (*it)->Selected == 0 && *it != Stock &&
-                (unused == Fonts.end() || (*it)->LastUse < (*unused)->LastUse))
+            if ((*it)->Handles == 0 && (*it)->Selected == 0 && *it != Stock
+                && (unused == Fonts.end() || (*it)->LastUse < (*unused)->LastUse))
                 unused = it;
         }
         if (unused != Fonts.end()) {
@@ -318,8 +318,8 @@ void FillCells(IDirectDrawSurface7* surface, int64_t left, int64_t top, int64_t 
 
 }  // namespace
 
-HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD charSet,
-                  DWORD, DWORD, DWORD, DWORD, LPCSTR faceName)
+HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD charSet, DWORD, DWORD, DWORD,
+                  DWORD, LPCSTR faceName)
 {
     Font* font = Find(faceName ? faceName : "", height, weight, italic != 0, charSet == RUSSIAN_CHARSET);
     font->Handles++;
@@ -330,7 +330,8 @@ HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DW
 // Other handles (the stock objects) are tokens that must not be looked into.
 bool GdiIsFont(HGDIOBJ object)
 {
-    return object && std::find_if(Fonts.begin(), Fonts.end(), [&](Font* font) { return (HGDIOBJ)font == object; }) != Fonts.end();
+    return object
+        && std::find_if(Fonts.begin(), Fonts.end(), [&](Font* font) { return (HGDIOBJ)font == object; }) != Fonts.end();
 }
 
 void GdiDeleteFont(HGDIOBJ object)
@@ -370,7 +371,8 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
         width += GlyphOf(font, bytes[i]).Advance;
     // The text's top left corner is at (x, y); its baseline lies the ascent below.
     if (dc->BkMode == OPAQUE && length > 0)
-        FillCells(surface, x, y, x + width, (int64_t)y + font.Ascent + font.Descent, GdiColorToPixel(surface, dc->BkColor));
+        FillCells(surface, x, y, x + width, (int64_t)y + font.Ascent + font.Descent,
+                  GdiColorToPixel(surface, dc->BkColor));
     int64_t pen = x, baseline = (int64_t)y + font.Ascent;
     for (int i = 0; i < length; i++) {
         const Glyph& glyph = GlyphOf(font, bytes[i]);

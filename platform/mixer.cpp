@@ -13,9 +13,9 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16-bit samples are read as little-endian");
 
 static std::mutex VoiceLock;
-static std::vector<MixerVoice*> Voices;     // attached voices
+static std::vector<MixerVoice*> Voices;  // attached voices
 static bool MixerOpened = false;
-static int OutputRate = 0;                  // samples per second
+static int OutputRate = 0;  // samples per second
 
 static const int ChunkFrames = 1024;
 static int32_t Accumulator[2 * ChunkFrames];  // one chunk of stereo sums; used under VoiceLock only
@@ -100,7 +100,7 @@ static void MixResampled(MixerVoice* v, int32_t* acc, int frames, uint64_t step)
     for (int k = 0; k < frames; k++) {
         uint32_t frame = (uint32_t)(pos >> 32);
         uint32_t next = frame + 1 < count ? frame + 1 : looping ? 0 : frame;
-        int32_t fraction = (int32_t)((uint32_t)pos >> 17);     // 15 bits
+        int32_t fraction = (int32_t)((uint32_t)pos >> 17);  // 15 bits
         int32_t l0, r0, l1, r1;
         LoadFrame<Bits, Channels>(data, frame, l0, r0);
         LoadFrame<Bits, Channels>(data, next, l1, r1);

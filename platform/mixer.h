@@ -18,8 +18,8 @@ struct MixerVoice {
     int32_t GainRight = 32768;
     bool Playing = false;
     bool Looping = false;
-    bool Locked = false;            // its samples are being written: not mixed meanwhile
-    bool Attached = false;          // known to the open mixer
+    bool Locked = false;    // its samples are being written: not mixed meanwhile
+    bool Attached = false;  // known to the open mixer
 };
 
 // Opens the device's audio output and starts mixing into it; false when there is none or it is open already.

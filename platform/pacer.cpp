@@ -11,12 +11,12 @@
 #include "device.h"
 
 static bool SavePower = false;
-static bool FrameOpen = false; // a tick was read since the last present
-static DWORD FrameStart = 0;   // the frame's first tick read
-static DWORD LastRead = 0;     // the latest tick read of the frame, and the one before it
+static bool FrameOpen = false;  // a tick was read since the last present
+static DWORD FrameStart = 0;    // the frame's first tick read
+static DWORD LastRead = 0;      // the latest tick read of the frame, and the one before it
 static DWORD PriorRead = 0;
-static int ReadCount = 0; // tick reads in this frame
-static DWORD Wait = 0;    // learnt ms from the start to the deadline; 0: not yet
+static int ReadCount = 0;  // tick reads in this frame
+static DWORD Wait = 0;     // learnt ms from the start to the deadline; 0: not yet
 
 void SetSavePower(bool on)
 {

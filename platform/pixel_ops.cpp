@@ -20,23 +20,27 @@
 
 namespace {
 
-template <typename T> struct Vec {
+template <typename T>
+struct Vec {
     typedef T V32 __attribute__((vector_size(32)));
     typedef T V16 __attribute__((vector_size(16)));
 };
 
-template <typename V> PIXEL_INLINE void Load(V& v, const uint8_t* p)
+template <typename V>
+PIXEL_INLINE void Load(V& v, const uint8_t* p)
 {
     memcpy(&v, p, sizeof v);
 }
 
-template <typename V> PIXEL_INLINE void Store(uint8_t* p, const V& v)
+template <typename V>
+PIXEL_INLINE void Store(uint8_t* p, const V& v)
 {
     memcpy(p, &v, sizeof v);
 }
 
 // One vector of the keyed copy: destination pixels stay where the source holds the key.
-template <typename V> PIXEL_INLINE void KeyedStep(uint8_t* d, const uint8_t* s, const V& key)
+template <typename V>
+PIXEL_INLINE void KeyedStep(uint8_t* d, const uint8_t* s, const V& key)
 {
     V sv, dv;
     Load(sv, s);
@@ -44,7 +48,8 @@ template <typename V> PIXEL_INLINE void KeyedStep(uint8_t* d, const uint8_t* s, 
     Store<V>(d, sv == key ? dv : sv);
 }
 
-template <typename T> PIXEL_INLINE void KeyedScalar(uint8_t* d, const uint8_t* s, size_t bytes, T key)
+template <typename T>
+PIXEL_INLINE void KeyedScalar(uint8_t* d, const uint8_t* s, size_t bytes, T key)
 {
     for (size_t i = 0; i < bytes; i += sizeof(T)) {
         T v;
@@ -59,7 +64,8 @@ template <typename T> PIXEL_INLINE void KeyedScalar(uint8_t* d, const uint8_t* s
 // overlaps the one before it. That last vector is read before anything is stored:
 // a load from bytes still on their way to memory waits until they land, and the
 // destination's old pixels give the same result there as the new ones.
-template <typename T> PIXEL_INLINE void KeyedRow(uint8_t* d, const uint8_t* s, size_t bytes, T key)
+template <typename T>
+PIXEL_INLINE void KeyedRow(uint8_t* d, const uint8_t* s, size_t bytes, T key)
 {
     typedef typename Vec<T>::V32 V32;
     typedef typename Vec<T>::V16 V16;
@@ -111,38 +117,81 @@ PIXEL_INLINE void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes)
             typedef uint8_t V64 __attribute__((vector_size(64)));
             V64 head, a, b;
             Load(head, s);
-            Load(a, s + bytes - 128); Load(b, s + bytes - 64);
+            Load(a, s + bytes - 128);
+            Load(b, s + bytes - 64);
             size_t i = 64 - ((uintptr_t)d & 63);
             Store(d, head);
             for (; i + 128 < bytes; i += 128) {
-                V64 f, g; Load(f, s + i); Load(g, s + i + 64);
-                Store(d + i, f); Store(d + i + 64, g);
+                V64 f, g;
+                Load(f, s + i);
+                Load(g, s + i + 64);
+                Store(d + i, f);
+                Store(d + i + 64, g);
             }
             d += bytes - 128;
-            Store(d, a); Store(d + 64, b);
+            Store(d, a);
+            Store(d + 64, b);
         } else if (bytes > 128) {
             V32 a, b, c, e, f, g, h, k;
-            Load(a, s); Load(b, s + 32); Load(c, s + 64); Load(e, s + 96);
-            Load(f, s + bytes - 128); Load(g, s + bytes - 96); Load(h, s + bytes - 64); Load(k, s + bytes - 32);
-            Store(d, a); Store(d + 32, b); Store(d + 64, c); Store(d + 96, e);
-            Store(d + bytes - 128, f); Store(d + bytes - 96, g); Store(d + bytes - 64, h); Store(d + bytes - 32, k);
+            Load(a, s);
+            Load(b, s + 32);
+            Load(c, s + 64);
+            Load(e, s + 96);
+            Load(f, s + bytes - 128);
+            Load(g, s + bytes - 96);
+            Load(h, s + bytes - 64);
+            Load(k, s + bytes - 32);
+            Store(d, a);
+            Store(d + 32, b);
+            Store(d + 64, c);
+            Store(d + 96, e);
+            Store(d + bytes - 128, f);
+            Store(d + bytes - 96, g);
+            Store(d + bytes - 64, h);
+            Store(d + bytes - 32, k);
         } else {
             V32 a, b, c, e;
-            Load(a, s); Load(b, s + 32); Load(c, s + bytes - 64); Load(e, s + bytes - 32);
-            Store(d, a); Store(d + 32, b); Store(d + bytes - 64, c); Store(d + bytes - 32, e);
+            Load(a, s);
+            Load(b, s + 32);
+            Load(c, s + bytes - 64);
+            Load(e, s + bytes - 32);
+            Store(d, a);
+            Store(d + 32, b);
+            Store(d + bytes - 64, c);
+            Store(d + bytes - 32, e);
         }
     } else if (bytes > 16) {
         if (bytes > 32) {
-            V32 a, b; Load(a, s); Load(b, s + bytes - 32); Store(d, a); Store(d + bytes - 32, b);
+            V32 a, b;
+            Load(a, s);
+            Load(b, s + bytes - 32);
+            Store(d, a);
+            Store(d + bytes - 32, b);
         } else {
-            V16 a, b; Load(a, s); Load(b, s + bytes - 16); Store(d, a); Store(d + bytes - 16, b);
+            V16 a, b;
+            Load(a, s);
+            Load(b, s + bytes - 16);
+            Store(d, a);
+            Store(d + bytes - 16, b);
         }
     } else if (bytes >= 8) {
-        uint64_t a, b; Load(a, s); Load(b, s + bytes - 8); Store(d, a); Store(d + bytes - 8, b);
+        uint64_t a, b;
+        Load(a, s);
+        Load(b, s + bytes - 8);
+        Store(d, a);
+        Store(d + bytes - 8, b);
     } else if (bytes >= 4) {
-        uint32_t a, b; Load(a, s); Load(b, s + bytes - 4); Store(d, a); Store(d + bytes - 4, b);
+        uint32_t a, b;
+        Load(a, s);
+        Load(b, s + bytes - 4);
+        Store(d, a);
+        Store(d + bytes - 4, b);
     } else if (bytes >= 2) {
-        uint16_t a, b; Load(a, s); Load(b, s + bytes - 2); Store(d, a); Store(d + bytes - 2, b);
+        uint16_t a, b;
+        Load(a, s);
+        Load(b, s + bytes - 2);
+        Store(d, a);
+        Store(d + bytes - 2, b);
     } else if (bytes == 1) {
         *d = *s;
     }
@@ -191,9 +240,9 @@ struct Run {
 };
 
 struct KeyRuns {
-    uint32_t Generation = 0;        // of the source when the runs were listed
-    uint32_t Seen = 0;              // of the source at the last blit
-    int Stable = 0;                 // blits since then that found it unchanged
+    uint32_t Generation = 0;  // of the source when the runs were listed
+    uint32_t Seen = 0;        // of the source at the last blit
+    int Stable = 0;           // blits since then that found it unchanged
     DWORD Key = 0;
     int Width = 0;
     int Height = 0;
@@ -203,7 +252,7 @@ struct KeyRuns {
     std::vector<uint8_t> Dense;     // 1: the row's runs are not listed, it is left to the vector loop
     std::vector<Run> Spans;         // per row: its opaque columns, widened to whole vectors (empty: 0, 0)
     std::vector<Run> Runs;
-    bool Scattered = false;         // most rows are dense: the whole rectangle goes through the vector loop
+    bool Scattered = false;  // most rows are dense: the whole rectangle goes through the vector loop
 };
 
 // A row with more runs than this share of its width (1/n) is not listed: short runs
@@ -280,9 +329,9 @@ static const KeyRuns* RunsFor(IDirectDrawSurface7* source, T key)
         cache->Generation = source->Generation + 1;
         cache->Seen = source->Generation + 1;
     }
-    if (cache->Generation == source->Generation && cache->Key == key && cache->Width == source->Width &&
-        cache->Height == source->Height && cache->BytesPerPixel == source->BytesPerPixel &&
-        cache->Pixels == source->Pixels)
+    if (cache->Generation == source->Generation && cache->Key == key && cache->Width == source->Width
+        && cache->Height == source->Height && cache->BytesPerPixel == source->BytesPerPixel
+        && cache->Pixels == source->Pixels)
         return cache;
     if (cache->Seen != source->Generation) {
         cache->Seen = source->Generation;
@@ -301,8 +350,8 @@ static const KeyRuns* RunsFor(IDirectDrawSurface7* source, T key)
 }
 
 template <typename T>
-PIXEL_INLINE void KeyedRect(uint8_t* dest, int destPitch, const uint8_t* source, int sourcePitch,
-                            int width, int height, T key)
+PIXEL_INLINE void KeyedRect(uint8_t* dest, int destPitch, const uint8_t* source, int sourcePitch, int width, int height,
+                            T key)
 {
     size_t bytes = (size_t)width * sizeof(T);
     for (int r = 0; r < height; r++)
@@ -313,7 +362,8 @@ PIXEL_INLINE void KeyedRect(uint8_t* dest, int destPitch, const uint8_t* source,
 // short for the width go through the vector loop instead, over the part of the
 // row between its first and last opaque pixel.
 template <typename T>
-PIXEL_INLINE void KeyedBlit(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect, T key)
+PIXEL_INLINE void KeyedBlit(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect,
+                            T key)
 {
     int width = rect.right - rect.left;
     int height = rect.bottom - rect.top;
@@ -380,24 +430,27 @@ PIXEL_INLINE void KeyedBlit(IDirectDrawSurface7* dest, int x, int y, IDirectDraw
     }
 }
 
-PIXEL_CLONES void KeyedBlit8(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect, uint8_t key)
+PIXEL_CLONES void KeyedBlit8(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect,
+                             uint8_t key)
 {
     KeyedBlit<uint8_t>(dest, x, y, source, rect, key);
 }
 
-PIXEL_CLONES void KeyedBlit16(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect, uint16_t key)
+PIXEL_CLONES void KeyedBlit16(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect,
+                              uint16_t key)
 {
     KeyedBlit<uint16_t>(dest, x, y, source, rect, key);
 }
 
-PIXEL_CLONES void KeyedBlit32(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect, uint32_t key)
+PIXEL_CLONES void KeyedBlit32(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect,
+                              uint32_t key)
 {
     KeyedBlit<uint32_t>(dest, x, y, source, rect, key);
 }
 
 // Keyed copy between rows held apart in memory (the source rows copied out first).
-PIXEL_CLONES void KeyedRectAny(uint8_t* dest, int destPitch, const uint8_t* source, int sourcePitch,
-                               int width, int height, int bytesPerPixel, DWORD key)
+PIXEL_CLONES void KeyedRectAny(uint8_t* dest, int destPitch, const uint8_t* source, int sourcePitch, int width,
+                               int height, int bytesPerPixel, DWORD key)
 {
     switch (bytesPerPixel) {
     case 1: KeyedRect<uint8_t>(dest, destPitch, source, sourcePitch, width, height, (uint8_t)key); break;
@@ -411,7 +464,8 @@ PIXEL_CLONES void FillSpan(uint8_t* d, size_t bytes, uint32_t pattern)
     FillBytes(d, bytes, pattern);
 }
 
-PIXEL_CLONES void CopyRows(uint8_t* dest, int destPitch, const uint8_t* source, int sourcePitch, size_t bytes, int height)
+PIXEL_CLONES void CopyRows(uint8_t* dest, int destPitch, const uint8_t* source, int sourcePitch, size_t bytes,
+                           int height)
 {
     for (int r = 0; r < height; r++)
         CopyBytes(dest + (size_t)r * destPitch, source + (size_t)r * sourcePitch, bytes);
@@ -505,7 +559,8 @@ void PixelCopyKeyed(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7
     dest->Generation++;
 }
 
-void PixelCopyScaled(IDirectDrawSurface7* dest, const RECT& destRect, IDirectDrawSurface7* source, const RECT& sourceRect)
+void PixelCopyScaled(IDirectDrawSurface7* dest, const RECT& destRect, IDirectDrawSurface7* source,
+                     const RECT& sourceRect)
 {
     int bpp = dest->BytesPerPixel;
     int dw = destRect.right - destRect.left, dh = destRect.bottom - destRect.top;
@@ -527,27 +582,43 @@ void PixelCopyScaled(IDirectDrawSurface7* dest, const RECT& destRect, IDirectDra
         case 1:
             for (int c = 0; c < dw; c++) {
                 d[c] = s[sx];
-                sx += qx; ex += rx;
-                if (ex >= dw) { ex -= dw; sx++; }
+                sx += qx;
+                ex += rx;
+                if (ex >= dw) {
+                    ex -= dw;
+                    sx++;
+                }
             }
             break;
         case 2:
             for (int c = 0; c < dw; c++) {
                 memcpy(d + 2 * c, s + 2 * sx, 2);
-                sx += qx; ex += rx;
-                if (ex >= dw) { ex -= dw; sx++; }
+                sx += qx;
+                ex += rx;
+                if (ex >= dw) {
+                    ex -= dw;
+                    sx++;
+                }
             }
             break;
         default:
             for (int c = 0; c < dw; c++) {
                 memcpy(d + 4 * c, s + 4 * sx, 4);
-                sx += qx; ex += rx;
-                if (ex >= dw) { ex -= dw; sx++; }
+                sx += qx;
+                ex += rx;
+                if (ex >= dw) {
+                    ex -= dw;
+                    sx++;
+                }
             }
             break;
         }
-        sy += qy; ey += ry;
-        if (ey >= dh) { ey -= dh; sy++; }
+        sy += qy;
+        ey += ry;
+        if (ey >= dh) {
+            ey -= dh;
+            sy++;
+        }
     }
     dest->Generation++;
 }

@@ -11,6 +11,7 @@ void PixelCopy(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* sou
 // As PixelCopy, skipping source pixels equal to key.
 void PixelCopyKeyed(IDirectDrawSurface7* dest, int x, int y, IDirectDrawSurface7* source, const RECT& rect, DWORD key);
 // Scales the source rectangle onto the destination rectangle (nearest pixel).
-void PixelCopyScaled(IDirectDrawSurface7* dest, const RECT& destRect, IDirectDrawSurface7* source, const RECT& sourceRect);
+void PixelCopyScaled(IDirectDrawSurface7* dest, const RECT& destRect, IDirectDrawSurface7* source,
+                     const RECT& sourceRect);
 // Frees whatever the routines above keep in surface->BlitCache.
 void PixelReleaseCache(IDirectDrawSurface7* surface);

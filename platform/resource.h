@@ -8,8 +8,8 @@ struct IconResource {
     int Id;
     int Width;
     int Height;
-    const uint32_t* Palette;    // 16 entries, 0xAARRGGBB; alpha 0 is transparent
-    const uint8_t* Indices;     // Width * Height entries, rows top to bottom, 0..15
+    const uint32_t* Palette;  // 16 entries, 0xAARRGGBB; alpha 0 is transparent
+    const uint8_t* Indices;   // Width * Height entries, rows top to bottom, 0..15
 };
 
 // The program's icons; defined by the program (app/icon_resource.cpp).

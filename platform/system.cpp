@@ -109,7 +109,7 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...)
                     precision = precision * 10 + (*p - '0');
         }
         while (*p == 'l' || *p == 'h')
-            p++;                        // ints and longs are both 32 bits here
+            p++;  // ints and longs are both 32 bits here
         if (!*p)
             break;
 
@@ -157,7 +157,7 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...)
             break;
         }
         default:
-            out.Put(*p);                // an unknown conversion stands for itself, as does %%
+            out.Put(*p);  // an unknown conversion stands for itself, as does %%
             continue;
         }
 

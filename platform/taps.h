@@ -14,11 +14,12 @@ struct JoystickReading {
 };
 
 struct ProgramTaps {
-    void (*Pass)();                             // start of every PeekMessageA, before device events are pumped
-    void (*Present)();                          // the primary surface was just shown
-    bool (*Key)(int virtualKey, bool down);     // GetAsyncKeyState: down as the device says; returns what the program is told
-    void (*Joystick)(JoystickReading* reading); // a joystick read succeeded with reading; the tap may change it
-    bool HideJoysticks;                         // DirectInput enumerates no joystick
+    void (*Pass)();     // start of every PeekMessageA, before device events are pumped
+    void (*Present)();  // the primary surface was just shown
+    bool (*Key)(int virtualKey,
+                bool down);  // GetAsyncKeyState: down as the device says; returns what the program is told
+    void (*Joystick)(JoystickReading* reading);  // a joystick read succeeded with reading; the tap may change it
+    bool HideJoysticks;                          // DirectInput enumerates no joystick
 };
 
 // Sets the taps (copied); nullptr removes them. Members left null are not called.

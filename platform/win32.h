@@ -9,7 +9,7 @@
 
 // Windows and messages
 
-typedef LRESULT (CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASSA {
     UINT style;
@@ -98,9 +98,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
 
 HINSTANCE GetModuleHandleA(LPCSTR name);
 WORD RegisterClassA(const WNDCLASSA* windowClass);
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                     int x, int y, int width, int height, HWND parent, HMENU menu,
-                     HINSTANCE instance, LPVOID param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL ShowWindow(HWND window, int showCmd);
 BOOL UpdateWindow(HWND window);
 BOOL DestroyWindow(HWND window);
@@ -177,26 +176,26 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
 // What VirtualQuery tells of a run of pages of the same state.
 struct MEMORY_BASIC_INFORMATION {
-    LPVOID BaseAddress;         // the first page of the run
-    LPVOID AllocationBase;      // the view it belongs to
+    LPVOID BaseAddress;     // the first page of the run
+    LPVOID AllocationBase;  // the view it belongs to
     DWORD AllocationProtect;
-    size_t RegionSize;          // bytes from BaseAddress to the end of the run
-    DWORD State;                // MEM_COMMIT: readable; MEM_RESERVE: pages past the file's end
+    size_t RegionSize;  // bytes from BaseAddress to the end of the run
+    DWORD State;        // MEM_COMMIT: readable; MEM_RESERVE: pages past the file's end
     DWORD Protect;
-    DWORD Type;                 // MEM_MAPPED
+    DWORD Type;  // MEM_MAPPED
 };
 
 struct SECURITY_ATTRIBUTES;
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security,
-                   DWORD creation, DWORD flags, HANDLE templateFile);
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security, DWORD creation,
+                   DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, void* overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, void* overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL CloseHandle(HANDLE object);
-HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protect,
-                          DWORD maxSizeHigh, DWORD maxSizeLow, LPCSTR name);
+HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES* security, DWORD protect, DWORD maxSizeHigh,
+                          DWORD maxSizeLow, LPCSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
 BOOL UnmapViewOfFile(LPCVOID view);
 // Describes the pages of a mapped view from address on; 0 when address lies in no view.

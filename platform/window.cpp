@@ -26,18 +26,18 @@ struct WindowObject {
     DWORD Style;
     DWORD ExStyle;
     bool Alive;
-    bool Destroying;    // inside DestroyWindow: a second call does nothing
+    bool Destroying;  // inside DestroyWindow: a second call does nothing
     bool Visible;
     bool Minimized;
-    bool Activated;     // the window has been activated and not deactivated since
-    UINT ClassStyle;    // its class's CS_ flags
+    bool Activated;   // the window has been activated and not deactivated since
+    UINT ClassStyle;  // its class's CS_ flags
 };
 
 struct Timer {
     HWND Window;
     uintptr_t Id;
-    UINT Interval;      // ms
-    DWORD Due;          // tick count (ms) of the next WM_TIMER
+    UINT Interval;  // ms
+    DWORD Due;      // tick count (ms) of the next WM_TIMER
 };
 
 static std::vector<WindowClass> Classes;
@@ -47,7 +47,7 @@ static std::deque<MSG> PostedMessages;
 static std::vector<Timer> Timers;
 static bool QuitPosted = false;
 static int QuitCode = 0;
-static int CursorCount = 0;             // the cursor shows while this is 0 or more
+static int CursorCount = 0;  // the cursor shows while this is 0 or more
 static uintptr_t NextThreadTimerId = 1;
 
 // Windows keeps at most this many posted messages a thread; further posts fail.
@@ -125,14 +125,14 @@ WORD RegisterClassA(const WNDCLASSA* windowClass)
         return 0;
     }
     WindowClass c{windowClass->lpszClassName, *windowClass};
-    c.Class.lpszClassName = nullptr;    // the caller's string need not outlive the call
-    c.Class.lpszMenuName = nullptr;     // no menu resources exist
+    c.Class.lpszClassName = nullptr;  // the caller's string need not outlive the call
+    c.Class.lpszMenuName = nullptr;   // no menu resources exist
     Classes.push_back(c);
     return (WORD)(0xC000 + Classes.size() - 1);
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int, int, int, int,
-                     HWND, HMENU, HINSTANCE instance, LPVOID)
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int, int, int, int, HWND, HMENU,
+                     HINSTANCE instance, LPVOID)
 {
     const WindowClass* found = nullptr;
     for (const WindowClass& c : Classes)
@@ -179,8 +179,8 @@ BOOL ShowWindow(HWND window, int showCmd)
         }
         break;
     case SW_MINIMIZE:
-    case 7:     // SW_SHOWMINNOACTIVE
-    case 11:    // SW_FORCEMINIMIZE
+    case 7:   // SW_SHOWMINNOACTIVE
+    case 11:  // SW_FORCEMINIMIZE
         SetVisible(w, true);
         if (!w->Minimized) {
             w->Minimized = true;
@@ -190,7 +190,7 @@ BOOL ShowWindow(HWND window, int showCmd)
             }
         }
         break;
-    default:    // every form that shows the window normally, and activates it
+    default:  // every form that shows the window normally, and activates it
         SetVisible(w, true);
         if (w->Minimized || !w->Activated) {
             w->Minimized = false;
@@ -249,7 +249,7 @@ BOOL DestroyWindow(HWND window)
     ForgetMessagesOf(window);
     Send(w, WM_DESTROY, 0, 0);
     w->Alive = false;
-    ForgetMessagesOf(window);   // whatever WM_DESTROY posted to the window itself
+    ForgetMessagesOf(window);  // whatever WM_DESTROY posted to the window itself
     return TRUE;
 }
 
@@ -267,8 +267,8 @@ LONG GetWindowLongA(HWND window, int index)
     }
     switch (index) {
     case GWL_HINSTANCE: return (LONG)(intptr_t)w->Instance;
-    case -16: return (LONG)w->Style;       // GWL_STYLE
-    case -20: return (LONG)w->ExStyle;     // GWL_EXSTYLE
+    case -16: return (LONG)w->Style;    // GWL_STYLE
+    case -20: return (LONG)w->ExStyle;  // GWL_EXSTYLE
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -293,7 +293,7 @@ uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapseMs, void*)
     if (!window)
         id = NextThreadTimerId++;
     if (elapseMs < 10)
-        elapseMs = 10;                  // Windows' smallest timer interval
+        elapseMs = 10;  // Windows' smallest timer interval
     DWORD due = DeviceTicks() + elapseMs;
     for (Timer& t : Timers) {
         if (t.Window == window && t.Id == id) {
@@ -355,7 +355,7 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
                 continue;
             *msg = MSG{t.Window, WM_TIMER, (WPARAM)t.Id, 0, now, {0, 0}};
             if (remove)
-                t.Due = now + t.Interval;   // missed periods are not made up
+                t.Due = now + t.Interval;  // missed periods are not made up
             return TRUE;
         }
     }
@@ -380,11 +380,24 @@ LRESULT DispatchMessageA(const MSG* msg)
 static bool ChangesState(UINT message)
 {
     switch (message) {
-    case WM_CLOSE: case WM_QUIT: case WM_DESTROY: case WM_ACTIVATE:
-    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR:
-    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
-        return true;
+    case WM_CLOSE:
+    case WM_QUIT:
+    case WM_DESTROY:
+    case WM_ACTIVATE:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: return true;
     }
     return false;
 }
@@ -438,7 +451,7 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
 {
     uintptr_t id = (uintptr_t)name;
     if (!instance || id > 0xFFFF)
-        return nullptr;                 // neither system icons nor icons by name exist here
+        return nullptr;  // neither system icons nor icons by name exist here
     for (int i = 0; i < ProgramIconCount; i++)
         if (ProgramIcons[i].Id == (int)id)
             return &ProgramIcons[i];

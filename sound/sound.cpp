@@ -25,7 +25,7 @@ bool InitDirectSound(HWND window)
     if (DirectSoundCreate(nullptr, &DirectSoundObject, nullptr) != DS_OK || !DirectSoundObject)
         return false;
     if (DirectSoundObject->SetCooperativeLevel(window, DSSCL_PRIORITY) != DS_OK)
-        return false;   // the object stays until ReleaseSound
+        return false;  // the object stays until ReleaseSound
     return true;
 }
 
@@ -59,8 +59,8 @@ bool LoadSound(int32_t& slot, const char* path)
     desc.dwBufferBytes = pWave->GetSize();
     desc.lpwfxFormat = pWave->GetFormat();
     // Without a sound device object no buffer can be made.
-    if (!DirectSoundObject || DirectSoundObject->CreateSoundBuffer(&desc, &SoundBuffer[i], nullptr) != DS_OK ||
-        !SoundBuffer[i]) {
+    if (!DirectSoundObject || DirectSoundObject->CreateSoundBuffer(&desc, &SoundBuffer[i], nullptr) != DS_OK
+        || !SoundBuffer[i]) {
         FatalError(MainWindow, "CreateSoundBuffer");
         return false;
     }

@@ -21,7 +21,11 @@ static DWORD MappedBytesAt(const BYTE* address, DWORD wanted)
     return left < wanted ? (DWORD)left : wanted;
 }
 
-WaveFile::WaveFile() : view(nullptr), format(nullptr), offset(0), size(0)
+WaveFile::WaveFile()
+    : view(nullptr)
+    , format(nullptr)
+    , offset(0)
+    , size(0)
 {
 }
 

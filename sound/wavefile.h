@@ -28,8 +28,8 @@ public:
     const WAVEFORMATEX* GetFormat();
 
 private:
-    const BYTE* view;               // the whole file, read-only
-    const WAVEFORMATEX* format;     // view + 20
-    DWORD offset;                   // read position from the start of the file (bytes), 44 .. 44 + size
-    DWORD size;                     // data size (bytes)
+    const BYTE* view;            // the whole file, read-only
+    const WAVEFORMATEX* format;  // view + 20
+    DWORD offset;                // read position from the start of the file (bytes), 44 .. 44 + size
+    DWORD size;                  // data size (bytes)
 };

@@ -148,11 +148,11 @@ void FillMissingSheets()
 }
 
 bool Ready = false;
-GameState EmptyField;    // right after setup: stars and the ship only
-GameState ReplayBusiest; // the frame of a scripted game with the most objects
-GameState ReplayBoss;    // its busiest frame with the boss on screen
-GameState Constructed;   // every enemy and the boss at once, ten bursts, shots of both sides
-GameState Victory;       // the level won: the ship alone under the victory text
+GameState EmptyField;     // right after setup: stars and the ship only
+GameState ReplayBusiest;  // the frame of a scripted game with the most objects
+GameState ReplayBoss;     // its busiest frame with the boss on screen
+GameState Constructed;    // every enemy and the boss at once, ten bursts, shots of both sides
+GameState Victory;        // the level won: the ship alone under the victory text
 
 // Holds Ctrl and sweeps the ship left and right; the ship is kept alive so the boss comes.
 void PlayScriptedGame()
@@ -314,10 +314,13 @@ const Case Cases[] = {
 int main(int argc, char** argv)
 {
     for (const Case& c : Cases)
-        benchmark::RegisterBenchmark(c.Name, [&c](benchmark::State& state) {
-            Prepare();
-            RunFrames(state, *c.Start);
-        })->UseManualTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(c.Name,
+                                     [&c](benchmark::State& state) {
+                                         Prepare();
+                                         RunFrames(state, *c.Start);
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ReplayBusiestLiveTrace",
                                  [](benchmark::State& state) {
                                      Prepare();

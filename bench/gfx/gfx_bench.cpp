@@ -161,11 +161,11 @@ Sprite MakeSprite(int width, int height, Pattern pattern, unsigned seed)
     return s;
 }
 
-SDL_Surface* SdlScreen = nullptr;      // the same pixel memory as DrawSurface
+SDL_Surface* SdlScreen = nullptr;  // the same pixel memory as DrawSurface
 uint8_t* ScreenPixels = nullptr;
-size_t ScreenBytes = 0;                // the surface's memory, row padding included
+size_t ScreenBytes = 0;  // the surface's memory, row padding included
 size_t ScreenPitch = 0;
-size_t ShownBytes = 0;                 // what a clear must write at least: the rows without padding
+size_t ShownBytes = 0;  // what a clear must write at least: the rows without padding
 
 struct Place {
     int X, Y;
@@ -196,7 +196,8 @@ void Sdl(const Sprite& s, const Place& p, bool rle)
 void Rows(const Sprite& s, const Place& p)
 {
     for (int y = 0; y < s.Height; y++)
-        memcpy(ScreenPixels + (size_t)(p.Y + y) * ScreenPitch + p.X * 2, &s.Bytes[(size_t)y * s.Width * 2], (size_t)s.Width * 2);
+        memcpy(ScreenPixels + (size_t)(p.Y + y) * ScreenPitch + p.X * 2, &s.Bytes[(size_t)y * s.Width * 2],
+               (size_t)s.Width * 2);
 }
 
 double Median(std::vector<double> v)
@@ -267,12 +268,14 @@ void KeyedBlits(benchmark::State& state, int width, int height, Pattern pattern)
         Sdl(s, places[i], true);
         Ours(s, places[i]);
     }
-    std::vector<double> t = Interleave(state, {
-        [&] { run([&](const Place& p) { Ours(s, p); }); },
-        [&] { run([&](const Place& p) { Sdl(s, p, false); }); },
-        [&] { run([&](const Place& p) { Sdl(s, p, true); }); },
-        [&] { run([&](const Place& p) { Rows(s, p); }); },
-    }, batch);
+    std::vector<double> t = Interleave(state,
+                                       {
+                                           [&] { run([&](const Place& p) { Ours(s, p); }); },
+                                           [&] { run([&](const Place& p) { Sdl(s, p, false); }); },
+                                           [&] { run([&](const Place& p) { Sdl(s, p, true); }); },
+                                           [&] { run([&](const Place& p) { Rows(s, p); }); },
+                                       },
+                                       batch);
     state.counters["ours_ns"] = t[0];
     state.counters["sdl_ns"] = t[1];
     state.counters["sdl_rle_ns"] = t[2];
@@ -284,11 +287,13 @@ void KeyedBlits(benchmark::State& state, int width, int height, Pattern pattern)
 void FullFill(benchmark::State& state, uint16_t color)
 {
     uint32_t sdlColor = color;
-    std::vector<double> t = Interleave(state, {
-        [&] { FillRect(0, 0, ScreenWidth, ScreenHeight, color); },
-        [&] { SDL_FillRect(SdlScreen, nullptr, sdlColor); },
-        [&] { memset(ScreenPixels, color & 0xFF, ShownBytes); },
-    }, 1);
+    std::vector<double> t = Interleave(state,
+                                       {
+                                           [&] { FillRect(0, 0, ScreenWidth, ScreenHeight, color); },
+                                           [&] { SDL_FillRect(SdlScreen, nullptr, sdlColor); },
+                                           [&] { memset(ScreenPixels, color & 0xFF, ShownBytes); },
+                                       },
+                                       1);
     state.counters["ours_ns"] = t[0];
     state.counters["sdl_ns"] = t[1];
     state.counters["memset_ns"] = t[2];
@@ -361,35 +366,41 @@ void FrameBench(benchmark::State& state, const std::vector<Item>& items, int fil
         for (int i = 0; i < f.Fills; i++)
             fill(40 + i * 150, 700, 120, 20);
     };
-    auto sdlFill = [](int x, int y, int w, int h) { SDL_Rect r = {x, y, w, h}; SDL_FillRect(SdlScreen, &r, 0x07E0); };
-    std::vector<double> t = Interleave(state, {
-        [&] {
-            FillRect(0, 0, ScreenWidth, ScreenHeight, 0);
-            EachSprite(f, Ours);
-            smallFills([](int x, int y, int w, int h) { FillRect(x, y, w, h, 0x07E0); });
-        },
-        [&] {
-            SDL_FillRect(SdlScreen, nullptr, 0);
-            EachSprite(f, [](const Sprite& s, const Place& p) { Sdl(s, p, false); });
-            smallFills(sdlFill);
-        },
-        [&] {
-            SDL_FillRect(SdlScreen, nullptr, 0);
-            EachSprite(f, [](const Sprite& s, const Place& p) { Sdl(s, p, true); });
-            smallFills(sdlFill);
-        },
-        // The floor: the clear at memset speed, then each sprite's rows copied in
-        // place (all its pixels, key or not, a memcpy a row).
-        [&] {
-            memset(ScreenPixels, 0, ShownBytes);
-            EachSprite(f, Rows);
-        },
-        // The same bytes as one flat copy, without the rows' scatter over the screen.
-        [&] {
-            memset(ScreenPixels, 0, ShownBytes);
-            memcpy(to.data(), from.data(), f.BlitBytes);
-        },
-    }, 1);
+    auto sdlFill = [](int x, int y, int w, int h) {
+        SDL_Rect r = {x, y, w, h};
+        SDL_FillRect(SdlScreen, &r, 0x07E0);
+    };
+    std::vector<double> t =
+        Interleave(state,
+                   {
+                       [&] {
+                           FillRect(0, 0, ScreenWidth, ScreenHeight, 0);
+                           EachSprite(f, Ours);
+                           smallFills([](int x, int y, int w, int h) { FillRect(x, y, w, h, 0x07E0); });
+                       },
+                       [&] {
+                           SDL_FillRect(SdlScreen, nullptr, 0);
+                           EachSprite(f, [](const Sprite& s, const Place& p) { Sdl(s, p, false); });
+                           smallFills(sdlFill);
+                       },
+                       [&] {
+                           SDL_FillRect(SdlScreen, nullptr, 0);
+                           EachSprite(f, [](const Sprite& s, const Place& p) { Sdl(s, p, true); });
+                           smallFills(sdlFill);
+                       },
+                       // The floor: the clear at memset speed, then each sprite's rows copied in
+                       // place (all its pixels, key or not, a memcpy a row).
+                       [&] {
+                           memset(ScreenPixels, 0, ShownBytes);
+                           EachSprite(f, Rows);
+                       },
+                       // The same bytes as one flat copy, without the rows' scatter over the screen.
+                       [&] {
+                           memset(ScreenPixels, 0, ShownBytes);
+                           memcpy(to.data(), from.data(), f.BlitBytes);
+                       },
+                   },
+                   1);
     state.counters["ours_us"] = t[0] / 1000;
     state.counters["sdl_us"] = t[1] / 1000;
     state.counters["sdl_rle_us"] = t[2] / 1000;
@@ -414,8 +425,8 @@ bool OpenScreen()
     ScreenBytes = (size_t)pitch * ScreenHeight;
     ScreenPitch = pitch;
     ShownBytes = (size_t)ScreenWidth * 2 * ScreenHeight;
-    SdlScreen = SDL_CreateRGBSurfaceWithFormatFrom(ScreenPixels, ScreenWidth, ScreenHeight, 16, pitch,
-                                                   SDL_PIXELFORMAT_RGB565);
+    SdlScreen =
+        SDL_CreateRGBSurfaceWithFormatFrom(ScreenPixels, ScreenWidth, ScreenHeight, 16, pitch, SDL_PIXELFORMAT_RGB565);
     return SdlScreen != nullptr;
 }
 
@@ -434,29 +445,35 @@ int main(int argc, char** argv)
             int w = size[0], h = size[1];
             std::string name = "KeyedBlit/" + std::to_string(w) + "x" + std::to_string(h) + "/" + PatternName[pattern];
             benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { KeyedBlits(s, w, h, pattern); })
-                ->UseManualTime()->MinTime(0.05);
+                ->UseManualTime()
+                ->MinTime(0.05);
             keyed.push_back(name);
         }
     for (uint16_t color : {(uint16_t)0x0000, (uint16_t)0x1234}) {
         std::string name = "FullClear/" + std::to_string(color);
         benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { FullFill(s, color); })
-            ->UseManualTime()->MinTime(0.05);
+            ->UseManualTime()
+            ->MinTime(0.05);
     }
     // Sizes and counts of two busy frames; the real sheets with frames of those sizes.
-    const std::vector<Item> frameA = {{16, 16, 300, "data\\star.bmp", 3}, {64, 64, 40, "data\\explo-02.bmp", 9},
-                                      {100, 100, 10, "data\\ship.bmp", 6}};
-    const std::vector<Item> frameB = {{16, 16, 300, "data\\star.bmp", 3}, {24, 25, 20, "data\\shot.bmp", 3},
+    const std::vector<Item> frameA = {
+        {16, 16, 300, "data\\star.bmp", 3}, {64, 64, 40, "data\\explo-02.bmp", 9}, {100, 100, 10, "data\\ship.bmp", 6}};
+    const std::vector<Item> frameB = {{16, 16, 300, "data\\star.bmp", 3},     {24, 25, 20, "data\\shot.bmp", 3},
                                       {32, 32, 200, "data\\explo-01.bmp", 9}, {64, 64, 100, "data\\explo-02.bmp", 9},
-                                      {240, 190, 1, "data\\boss-1.bmp", 1}, {100, 100, 10, "data\\ship.bmp", 6}};
+                                      {240, 190, 1, "data\\boss-1.bmp", 1},   {100, 100, 10, "data\\ship.bmp", 6}};
     const char* frames[] = {"Frame/A", "Frame/B", "Frame/A/real", "Frame/B/real"};
     benchmark::RegisterBenchmark(frames[0], [&](benchmark::State& s) { FrameBench(s, frameA, 0, false); })
-        ->UseManualTime()->MinTime(0.1);
+        ->UseManualTime()
+        ->MinTime(0.1);
     benchmark::RegisterBenchmark(frames[1], [&](benchmark::State& s) { FrameBench(s, frameB, 5, false); })
-        ->UseManualTime()->MinTime(0.1);
+        ->UseManualTime()
+        ->MinTime(0.1);
     benchmark::RegisterBenchmark(frames[2], [&](benchmark::State& s) { FrameBench(s, frameA, 0, true); })
-        ->UseManualTime()->MinTime(0.1);
+        ->UseManualTime()
+        ->MinTime(0.1);
     benchmark::RegisterBenchmark(frames[3], [&](benchmark::State& s) { FrameBench(s, frameB, 5, true); })
-        ->UseManualTime()->MinTime(0.1);
+        ->UseManualTime()
+        ->MinTime(0.1);
 
     MedianReporter figures;
     if (!RunBenchmarks(argc, argv, RepeatedFlags, figures))
@@ -474,7 +491,8 @@ int main(int argc, char** argv)
     for (const char* name : {"FullClear/0", "FullClear/4660"}) {
         double ours = figures.Get(name, "ours_ns"), memsetNs = figures.Get(name, "memset_ns");
         std::string what = std::string("full clear ") + (strcmp(name, "FullClear/0") == 0 ? "0x0000" : "0x1234");
-        PrintFigure(what + ", ours / memset", ours, TimeText(ours), memsetNs, "memset " + TimeText(memsetNs), AtMost, 1.1);
+        PrintFigure(what + ", ours / memset", ours, TimeText(ours), memsetNs, "memset " + TimeText(memsetNs), AtMost,
+                    1.1);
     }
     for (const char* name : frames) {
         double ours = figures.Get(name, "ours_us") * 1000;
@@ -487,7 +505,8 @@ int main(int argc, char** argv)
         PrintFigure(std::string(what) + ", ours / flat copy", ours, TimeText(ours), flatNs,
                     "memset + one flat memcpy of the same bytes " + TimeText(flatNs));
         double rle = figures.Get(name, "sdl_rle_us") * 1000;
-        PrintFigure(std::string(what) + ", ours / SDL RLE", ours, TimeText(ours), rle, "SDL RLE " + TimeText(rle), AtMost, 1.0);
+        PrintFigure(std::string(what) + ", ours / SDL RLE", ours, TimeText(ours), rle, "SDL RLE " + TimeText(rle),
+                    AtMost, 1.0);
     }
     printf("%d goal(s) missed\n", FiguresMissed);
     return 0;

@@ -37,14 +37,15 @@ struct BenchFrame {
         Surface.BytesPerPixel = 2;
         Surface.Pitch = Width * 2;
         Surface.Caps = DDSCAPS_PRIMARYSURFACE;
-        Memory.resize((size_t) Surface.Pitch * Height);
-        for (size_t i = 0; i < Memory.size() / 2; i++) ((uint16_t*) Memory.data())[i] = (uint16_t) (i * 40503u);
+        Memory.resize((size_t)Surface.Pitch * Height);
+        for (size_t i = 0; i < Memory.size() / 2; i++)
+            ((uint16_t*)Memory.data())[i] = (uint16_t)(i * 40503u);
         Surface.Pixels = Memory.data();
     }
 };
 
 static BenchFrame* Frame;
-static BenchFrame* Drawn;   // the game's drawing surface, copied to the primary before each present
+static BenchFrame* Drawn;  // the game's drawing surface, copied to the primary before each present
 
 // The copy to the primary, as the game's present makes it (the layer's plain blit).
 static void CopyToPrimary()
@@ -65,14 +66,14 @@ static void Settle()
 
 static void FrameBytes(benchmark::State& state, size_t bytes)
 {
-    state.SetBytesProcessed((int64_t) state.iterations() * (int64_t) bytes);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
 }
 
 static void BM_Memset(benchmark::State& state)
 {
     std::vector<uint8_t> target(Frame->Memory.size());
     for (auto _ : state) {
-        memset(target.data(), (int) state.iterations() & 255, target.size());
+        memset(target.data(), (int)state.iterations() & 255, target.size());
         benchmark::ClobberMemory();
     }
     FrameBytes(state, target.size());
@@ -93,11 +94,11 @@ BENCHMARK(BM_Memcpy);
 // The conversion alone: our loop, and SDL's for the same pixels.
 static void BM_ConvertOurs(benchmark::State& state)
 {
-    std::vector<uint32_t> target((size_t) Width * Height);
+    std::vector<uint32_t> target((size_t)Width * Height);
     for (auto _ : state) {
         for (int y = 0; y < Height; y++)
-            Rgb565ToXrgbRow((const uint16_t*) (Frame->Surface.Pixels + y * Frame->Surface.Pitch),
-                            target.data() + (size_t) y * Width, Width);
+            Rgb565ToXrgbRow((const uint16_t*)(Frame->Surface.Pixels + y * Frame->Surface.Pitch),
+                            target.data() + (size_t)y * Width, Width);
         benchmark::ClobberMemory();
     }
 }
@@ -105,7 +106,7 @@ BENCHMARK(BM_ConvertOurs);
 
 static void BM_ConvertSdl(benchmark::State& state)
 {
-    std::vector<uint32_t> target((size_t) Width * Height);
+    std::vector<uint32_t> target((size_t)Width * Height);
     for (auto _ : state) {
         SDL_ConvertPixels(Width, Height, SDL_PIXELFORMAT_RGB565, Frame->Surface.Pixels, Frame->Surface.Pitch,
                           SDL_PIXELFORMAT_RGB888, target.data(), Width * 4);
@@ -132,7 +133,8 @@ static void PresentOurs(benchmark::State& state, SdlRoute route, bool shown)
     for (auto _ : state) {
         CopyToPrimary();
         DevicePresent(picture);
-        if (shown) SdlWaitPresented();
+        if (shown)
+            SdlWaitPresented();
     }
     SdlWaitPresented();
     int w = 0, h = 0;
@@ -142,13 +144,22 @@ static void PresentOurs(benchmark::State& state, SdlRoute route, bool shown)
     DeviceShowWindow(false);
 }
 
-static void BM_PresentOurs(benchmark::State& state) { PresentOurs(state, SdlRouteAuto, false); }
+static void BM_PresentOurs(benchmark::State& state)
+{
+    PresentOurs(state, SdlRouteAuto, false);
+}
 BENCHMARK(BM_PresentOurs)->UseRealTime();
 
-static void BM_PresentOursShown(benchmark::State& state) { PresentOurs(state, SdlRouteAuto, true); }
+static void BM_PresentOursShown(benchmark::State& state)
+{
+    PresentOurs(state, SdlRouteAuto, true);
+}
 BENCHMARK(BM_PresentOursShown)->UseRealTime();
 
-static void BM_PresentOursTexture(benchmark::State& state) { PresentOurs(state, SdlRouteTexture, true); }
+static void BM_PresentOursTexture(benchmark::State& state)
+{
+    PresentOurs(state, SdlRouteTexture, true);
+}
 BENCHMARK(BM_PresentOursTexture)->UseRealTime();
 
 // A window of SDL's own, as the game's is made, for SDL's routes.
@@ -188,8 +199,10 @@ static void BM_PresentSdlSurfaceBlit(benchmark::State& state)
     bool scaled = picture.w != Width || picture.h != Height;
     for (auto _ : state) {
         CopyToPrimary();
-        if (scaled) SDL_BlitScaled(source, nullptr, target, &picture);
-        else SDL_BlitSurface(source, nullptr, target, &picture);
+        if (scaled)
+            SDL_BlitScaled(source, nullptr, target, &picture);
+        else
+            SDL_BlitSurface(source, nullptr, target, &picture);
         SDL_UpdateWindowSurface(window);
     }
     state.SetLabel(std::to_string(target->w) + "x" + std::to_string(target->h));
@@ -216,7 +229,7 @@ static void BM_PresentSdlSurfaceConvert(benchmark::State& state)
     }
     for (auto _ : state) {
         CopyToPrimary();
-        uint8_t* pixels = (uint8_t*) target->pixels + picture.y * target->pitch + picture.x * 4;
+        uint8_t* pixels = (uint8_t*)target->pixels + picture.y * target->pitch + picture.x * 4;
         SDL_ConvertPixels(Width, Height, SDL_PIXELFORMAT_RGB565, Frame->Surface.Pixels, Frame->Surface.Pitch,
                           target->format->format, pixels, target->pitch);
         SDL_UpdateWindowSurface(window);
@@ -232,11 +245,13 @@ static void PresentSdlRenderer(benchmark::State& state, Uint32 flags)
 {
     SDL_Window* window = OpenSdlWindow();
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                                        Width, Height) : nullptr;
+    SDL_Texture* texture = renderer
+        ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, Width, Height)
+        : nullptr;
     if (!texture) {
         state.SkipWithError("no renderer");
-        if (window) SDL_DestroyWindow(window);
+        if (window)
+            SDL_DestroyWindow(window);
         return;
     }
     SDL_RenderSetLogicalSize(renderer, Width, Height);
@@ -257,15 +272,22 @@ static void PresentSdlRenderer(benchmark::State& state, Uint32 flags)
     SDL_DestroyWindow(window);
 }
 
-static void BM_PresentSdlRenderer(benchmark::State& state) { PresentSdlRenderer(state, 0); }
+static void BM_PresentSdlRenderer(benchmark::State& state)
+{
+    PresentSdlRenderer(state, 0);
+}
 BENCHMARK(BM_PresentSdlRenderer)->UseRealTime();
 
-static void BM_PresentSdlSoftwareRenderer(benchmark::State& state) { PresentSdlRenderer(state, SDL_RENDERER_SOFTWARE); }
+static void BM_PresentSdlSoftwareRenderer(benchmark::State& state)
+{
+    PresentSdlRenderer(state, SDL_RENDERER_SOFTWARE);
+}
 BENCHMARK(BM_PresentSdlSoftwareRenderer)->UseRealTime();
 
 static void BM_CopyToPrimary(benchmark::State& state)
 {
-    for (auto _ : state) CopyToPrimary();
+    for (auto _ : state)
+        CopyToPrimary();
 }
 BENCHMARK(BM_CopyToPrimary)->UseRealTime();
 
@@ -296,14 +318,17 @@ int main(int argc, char** argv)
 
     auto time = [&](const char* name) { return figures.Get(name, "real_time_ns"); };
     char title[160];
-    snprintf(title, sizeof title, "Present of a 1024x768x16 frame on a %dx%d screen, the copy to the primary included "
-             "(lower is faster)", screenWidth, screenHeight);
+    snprintf(title, sizeof title,
+             "Present of a 1024x768x16 frame on a %dx%d screen, the copy to the primary included "
+             "(lower is faster)",
+             screenWidth, screenHeight);
     PrintFigureHeader(title);
     std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
     std::string best;
     for (const char* route : {"BM_PresentSdlSurfaceBlit", "BM_PresentSdlSurfaceConvert", "BM_PresentSdlRenderer",
                               "BM_PresentSdlSoftwareRenderer"})
-        if (time(route) > 0 && (best.empty() || time(route) < time(best.c_str()))) best = route;
+        if (time(route) > 0 && (best.empty() || time(route) < time(best.c_str())))
+            best = route;
     double ours = time("BM_PresentOurs"), shown = time("BM_PresentOursShown");
     PrintFigure("present " + screen + ": the game's thread (copy to the primary + hand-over)", ours, TimeText(ours),
                 10e6, "frame 10 ms", AtMost, 0.015);

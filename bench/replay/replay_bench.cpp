@@ -52,7 +52,7 @@ bool PrepareFolder()
 double RunTool(bool trace)
 {
     std::string frames = std::to_string(Frames);
-    const char* argv[] = {KELMAR_REPLAY_TOOL, "--frames", frames.c_str(), "--input", "script.txt",
+    const char* argv[] = {KELMAR_REPLAY_TOOL,          "--frames",    frames.c_str(), "--input", "script.txt",
                           trace ? "--trace" : nullptr, "trace.jsonl", nullptr};
     auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
@@ -114,30 +114,40 @@ void BM_PictureCopy(benchmark::State& state)
     PictureCopyNs = runs[runs.size() / 2] * 1e9;
 }
 
-void BM_Replay7000NoTrace(benchmark::State& state) { ReplayRun(state, false); }
-void BM_Replay7000WithTrace(benchmark::State& state) { ReplayRun(state, true); }
+void BM_Replay7000NoTrace(benchmark::State& state)
+{
+    ReplayRun(state, false);
+}
+void BM_Replay7000WithTrace(benchmark::State& state)
+{
+    ReplayRun(state, true);
+}
 
 BENCHMARK(BM_Replay7000NoTrace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Replay7000WithTrace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PictureCopy)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(21);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintFigureHeader("kelmar-replay against the game's pace of 100 frames a second (higher is faster; no goal is set)");
+    PrintFigureHeader(
+        "kelmar-replay against the game's pace of 100 frames a second (higher is faster; no goal is set)");
     if (SecondsWithTrace > 0 && SecondsWithout > 0) {
         char text[64], pace[64];
         snprintf(text, sizeof text, "%.0f frames/s", Frames / SecondsWithTrace);
         snprintf(pace, sizeof pace, "100 frames/s");
-        PrintFigure("replay of 7000 frames with the trace, frames a second", Frames / SecondsWithTrace, text, 100, pace);
+        PrintFigure("replay of 7000 frames with the trace, frames a second", Frames / SecondsWithTrace, text, 100,
+                    pace);
         snprintf(text, sizeof text, "%.0f frames/s", Frames / SecondsWithout);
-        PrintFigure("replay of 7000 frames without the trace, frames a second", Frames / SecondsWithout, text, 100, pace);
+        PrintFigure("replay of 7000 frames without the trace, frames a second", Frames / SecondsWithout, text, 100,
+                    pace);
         PrintFigure("replay: the run with the trace against the run without", SecondsWithTrace * 1e9,
-                    TimeText(SecondsWithTrace * 1e9), SecondsWithout * 1e9, "without " + TimeText(SecondsWithout * 1e9));
+                    TimeText(SecondsWithTrace * 1e9), SecondsWithout * 1e9,
+                    "without " + TimeText(SecondsWithout * 1e9));
         // The frame's clear, sprites and text against one picture copy: what the present's copy used to add.
         double frameNs = SecondsWithout * 1e9 / Frames;
         PrintFigure("replay: a frame without the trace against a memcpy of its 1.5 MB picture", frameNs,

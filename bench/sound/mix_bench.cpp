@@ -37,7 +37,7 @@ static void Mix(benchmark::State& state, int bits, int channels, DWORD rate)
         DSBUFFERDESC desc = {};
         desc.dwSize = DSBUFFERDESC_SIZE;
         desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
-        desc.dwBufferBytes = rate * format.nBlockAlign - (DWORD)i * format.nBlockAlign;   // about 1 s each
+        desc.dwBufferBytes = rate * format.nBlockAlign - (DWORD)i * format.nBlockAlign;  // about 1 s each
         desc.lpwfxFormat = &format;
         IDirectSoundBuffer* b = nullptr;
         if (ds->CreateSoundBuffer(&desc, &b, nullptr) != DS_OK) {
@@ -91,7 +91,8 @@ int main(int argc, char** argv)
                               {"Mix/Mono8At11025Resampled", "8-bit mono 11025 Hz, resampled"}};
     for (const auto& c : cases) {
         double ns = figures.Get(c[0], "seconds_per_1s") * 1e9;
-        PrintFigure(std::string("mixing 32 voices of ") + c[1] + " for 1 s", ns, TimeText(ns), 1e9, "1 s of sound", AtMost, 0.01);
+        PrintFigure(std::string("mixing 32 voices of ") + c[1] + " for 1 s", ns, TimeText(ns), 1e9, "1 s of sound",
+                    AtMost, 0.01);
     }
     printf("%d goal(s) missed\n", FiguresMissed);
     return 0;

@@ -85,7 +85,8 @@ inline void PrintFigure(const std::string& what, double value, const std::string
         met = ok ? "met" : "MISSED";
         FiguresMissed += !ok;
     }
-    printf("| %s | %s | %s | %.3f | %s | %s |\n", what.c_str(), valueText.c_str(), peerText.c_str(), ratio, goalText, met);
+    printf("| %s | %s | %s | %.3f | %s | %s |\n", what.c_str(), valueText.c_str(), peerText.c_str(), ratio, goalText,
+           met);
 }
 
 // A duration as text in a fitting unit.

@@ -6,16 +6,17 @@
 #include <cstdio>
 
 // A zero-delay timeout: browsers hold it back to 4 ms once a few are chained.
-EM_JS(void, YieldThroughTimeout, (), {
-    Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); });
-});
+EM_JS(void, YieldThroughTimeout, (), { Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); }); });
 
 // A message posted to ourselves, as the browser device yields.
 EM_JS(void, YieldThroughMessage, (), {
     Asyncify.handleSleep(function(wakeUp) {
         if (!Module.probeChannel) {
             Module.probeChannel = new MessageChannel();
-            Module.probeChannel.port1.onmessage = function() { Module.probeWake(); };
+            Module.probeChannel.port1.onmessage = function()
+            {
+                Module.probeWake();
+            };
         }
         Module.probeWake = wakeUp;
         Module.probeChannel.port2.postMessage(0);

@@ -28,7 +28,7 @@ void HeadlessSetPresentHook(void (*hook)(const DevicePicture& picture));
 struct HeadlessMessageBox {
     std::string Text;
     std::string Caption;
-    bool WindowVisible;     // whether the program's window was visible when the box was shown
+    bool WindowVisible;  // whether the program's window was visible when the box was shown
 };
 const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
 // Number of times the primary surface was shown.

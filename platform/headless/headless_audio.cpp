@@ -7,7 +7,7 @@
 #include <cstring>
 
 static bool AudioAvailable = true;
-static void (*AudioMix)(int16_t* out, int frames) = nullptr;   // set while open
+static void (*AudioMix)(int16_t* out, int frames) = nullptr;  // set while open
 
 bool DeviceOpenAudio(int* rate, void (*mix)(int16_t* out, int frames))
 {

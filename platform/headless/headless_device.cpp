@@ -19,9 +19,9 @@ static bool Minimized = false;
 static bool Focused = true;
 static HICON WindowIcon = nullptr;
 static bool KeysDown[256];
-static DWORD Clock = 0;                 // ms
+static DWORD Clock = 0;  // ms
 static int SleepCount = 0;
-static DWORD SleepOverrun = 0; // ms a sleep goes past the tick before the one asked for
+static DWORD SleepOverrun = 0;  // ms a sleep goes past the tick before the one asked for
 static void (*PassHook)() = nullptr;
 static void (*PresentHook)(const DevicePicture&) = nullptr;
 static int PresentCount = 0;

@@ -40,7 +40,8 @@ int DeviceListJoysticks(DeviceJoystickInfo* list, int max)
     if (!ScriptedAttached)
         return 0;
     if (max > 0) {
-        static const uint8_t product[16] = {'S', 'C', 'R', 'I', 'P', 'T', 'E', 'D', 'J', 'O', 'Y', 'S', 'T', 'I', 'C', 'K'};
+        static const uint8_t product[16] = {'S', 'C', 'R', 'I', 'P', 'T', 'E', 'D',
+                                            'J', 'O', 'Y', 'S', 'T', 'I', 'C', 'K'};
         list[0].Instance = 0;
         memcpy(list[0].Product, product, sizeof product);
         strcpy(list[0].Name, "Scripted joystick");

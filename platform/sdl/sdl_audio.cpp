@@ -13,7 +13,7 @@
 
 static SDL_AudioDeviceID AudioDevice = 0;
 static void (*AudioMix)(int16_t* out, int frames) = nullptr;
-static bool SilentOnPurpose = false;     // --nosound: SDL's silent output, whatever is there
+static bool SilentOnPurpose = false;  // --nosound: SDL's silent output, whatever is there
 
 static const char* ProgramName()
 {
@@ -32,25 +32,32 @@ static void SDLCALL FillAudio(void*, Uint8* stream, int bytes)
     AudioMix((int16_t*)stream, bytes / (int)(2 * sizeof(int16_t)));
 }
 
-void SdlSilentAudio(bool silent) { SilentOnPurpose = silent; }
+void SdlSilentAudio(bool silent)
+{
+    SilentOnPurpose = silent;
+}
 
 // The audio subsystem started on the driver asked for by SDL_AUDIODRIVER (null) or on this one,
 // and its default output opened.
 static bool OpenOutput(const char* driver, SDL_AudioSpec* have)
 {
-    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (driver)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (!started) return false;
+    if (driver)
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started)
+        return false;
     SDL_AudioSpec want = {};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;            // frames a callback (23 ms at 44100 Hz)
+    want.samples = 1024;  // frames a callback (23 ms at 44100 Hz)
     want.callback = FillAudio;
     // SDL converts to the device's own format and channels; only the rate is taken as offered.
     AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!AudioDevice) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!AudioDevice)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return AudioDevice != 0;
 }
 

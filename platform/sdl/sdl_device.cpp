@@ -16,24 +16,33 @@
 
 SdlDeviceState SdlState;
 static bool VideoOpen = false;
-static bool WindowVisible = false;       // as last set through DeviceShowWindow
+static bool WindowVisible = false;  // as last set through DeviceShowWindow
 static bool CursorVisible = true;
 static HICON WindowIcon = nullptr;
-static PresentLayout WindowLayout;       // in window coordinates, for the mouse
-static bool StartInWindow = false;       // asked for a window instead of full screen
-static bool FullScreen = true;           // the window covers the screen now
-static int WindowedWidth = 0;            // the window's size when it last was no full screen
+static PresentLayout WindowLayout;  // in window coordinates, for the mouse
+static bool StartInWindow = false;  // asked for a window instead of full screen
+static bool FullScreen = true;      // the window covers the screen now
+static int WindowedWidth = 0;       // the window's size when it last was no full screen
 static int WindowedHeight = 0;
-static bool Minimized = false;           // the desktop minimized the window (or unmapped it)
+static bool Minimized = false;  // the desktop minimized the window (or unmapped it)
 // Longest wait for the next event while minimized (ms): the program's loop runs no frames then
 // and asks again at once, so this bounds how late a message that is not an event (a timer) comes.
 static const Uint32 MinimizedWait = 10;
 
-SDL_Window* SdlWindow() { return SdlState.Window; }
+SDL_Window* SdlWindow()
+{
+    return SdlState.Window;
+}
 
-void SdlStartInWindow(bool inWindow) { StartInWindow = inWindow; }
+void SdlStartInWindow(bool inWindow)
+{
+    StartInWindow = inWindow;
+}
 
-bool SdlFullScreen() { return SdlState.Window && FullScreen; }
+bool SdlFullScreen()
+{
+    return SdlState.Window && FullScreen;
+}
 
 void SdlWindowToDisplay(int windowX, int windowY, int* displayX, int* displayY)
 {
@@ -48,18 +57,21 @@ void SdlWindowToDisplay(int windowX, int windowY, int* displayX, int* displayY)
 static void UpdateWindowLayout()
 {
     int width = 0, height = 0;
-    if (SdlState.Window) SDL_GetWindowSize(SdlState.Window, &width, &height);
+    if (SdlState.Window)
+        SDL_GetWindowSize(SdlState.Window, &width, &height);
     WindowLayout = FitDisplay(width, height, SdlState.DisplayWidth, SdlState.DisplayHeight);
 }
 
 static void ApplyIcon()
 {
-    if (!SdlState.Window || !WindowIcon || !WindowIcon->Palette || !WindowIcon->Indices) return;
+    if (!SdlState.Window || !WindowIcon || !WindowIcon->Palette || !WindowIcon->Indices)
+        return;
     const IconResource* icon = WindowIcon;
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, icon->Width, icon->Height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!image) return;
+    if (!image)
+        return;
     for (int y = 0; y < icon->Height; y++) {
-        uint32_t* row = (uint32_t*) ((uint8_t*) image->pixels + y * image->pitch);
+        uint32_t* row = (uint32_t*)((uint8_t*)image->pixels + y * image->pitch);
         for (int x = 0; x < icon->Width; x++)
             row[x] = icon->Palette[icon->Indices[y * icon->Width + x] & 15];
     }
@@ -69,13 +81,15 @@ static void ApplyIcon()
 
 bool DeviceOpenDisplay()
 {
-    if (VideoOpen) return true;
+    if (VideoOpen)
+        return true;
     // The window's class (X) and application id (Wayland) name the desktop entry, so that a
     // dock ties the window to the entry's icon. SDL reads them from these variables (else it
     // takes the program's file name); set by the user, they stay as they are.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", KELMAR_WINDOW_CLASS, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", KELMAR_WINDOW_CLASS, 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
     // With no display SDL quietly takes a driver that shows nothing; only take it when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -104,9 +118,11 @@ static void ScreenSize(int* width, int* height)
 
 bool DeviceSetMode(HWND, int width, int height, int bpp)
 {
-    if (!VideoOpen || width <= 0 || height <= 0 || (bpp != 8 && bpp != 16 && bpp != 32)) return false;
+    if (!VideoOpen || width <= 0 || height <= 0 || (bpp != 8 && bpp != 16 && bpp != 32))
+        return false;
     SdlStopPresenter();
-    if (SdlState.Window) SDL_DestroyWindow(SdlState.Window);
+    if (SdlState.Window)
+        SDL_DestroyWindow(SdlState.Window);
     SdlState.Window = nullptr;
     Minimized = false;
     SdlState.DisplayWidth = width;
@@ -115,24 +131,27 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
     FullScreen = !StartInWindow;
     WindowedWidth = width;
     WindowedHeight = height;
-    Uint32 flags = SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS
-                                                   : SDL_WINDOW_RESIZABLE);
+    Uint32 flags =
+        SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
     int madeWidth = width, madeHeight = height;
-    if (FullScreen) ScreenSize(&madeWidth, &madeHeight);
+    if (FullScreen)
+        ScreenSize(&madeWidth, &madeHeight);
     // Made for OpenGL at once, so that a renderer need not recreate the window.
-    SdlState.Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth,
-                                       madeHeight, flags | SDL_WINDOW_OPENGL);
+    SdlState.Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight,
+                                       flags | SDL_WINDOW_OPENGL);
     if (!SdlState.Window)
-        SdlState.Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth,
-                                           madeHeight, flags);
-    if (!SdlState.Window) return false;
+        SdlState.Window =
+            SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight, flags);
+    if (!SdlState.Window)
+        return false;
     SdlWatchDisplay(SdlState.Window);
     ApplyIcon();
     SDL_ShowCursor(CursorVisible ? SDL_ENABLE : SDL_DISABLE);
     UpdateWindowLayout();
 
     SdlStartPresenter(bpp / 8);
-    if (WindowVisible) SDL_ShowWindow(SdlState.Window);
+    if (WindowVisible)
+        SDL_ShowWindow(SdlState.Window);
     return true;
 }
 
@@ -142,12 +161,14 @@ void DeviceCloseDisplay()
     // SDL hides a window before it destroys it, and waits for the server to confirm: on a lost
     // display the window and the connection are left to the process's end.
     bool lost = SdlDisplayLost();
-    if (SdlState.Window && !lost) SDL_DestroyWindow(SdlState.Window);
+    if (SdlState.Window && !lost)
+        SDL_DestroyWindow(SdlState.Window);
     SdlState.Window = nullptr;
     Minimized = false;
     SdlState.DisplayWidth = SdlState.DisplayHeight = 0;
     WindowLayout = PresentLayout();
-    if (VideoOpen && !lost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (VideoOpen && !lost)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     VideoOpen = false;
 }
 
@@ -155,9 +176,12 @@ void DeviceShowWindow(bool visible)
 {
     WindowVisible = visible;
     // SDL waits for the server to confirm a window shown or hidden: on a lost one, for ever.
-    if (!SdlState.Window || SdlDisplayLost()) return;
-    if (visible) SDL_ShowWindow(SdlState.Window);
-    else SDL_HideWindow(SdlState.Window);
+    if (!SdlState.Window || SdlDisplayLost())
+        return;
+    if (visible)
+        SDL_ShowWindow(SdlState.Window);
+    else
+        SDL_HideWindow(SdlState.Window);
 }
 
 void DeviceSetIcon(HICON icon)
@@ -169,7 +193,8 @@ void DeviceSetIcon(HICON icon)
 void DeviceShowCursor(bool visible)
 {
     CursorVisible = visible;
-    if (VideoOpen) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (VideoOpen)
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
@@ -197,9 +222,7 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
         UpdateWindowLayout();
         SdlWindowChanged(true);
         break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        SdlWindowChanged(false);
-        break;
+    case SDL_WINDOWEVENT_EXPOSED: SdlWindowChanged(false); break;
     }
 }
 
@@ -207,7 +230,8 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
 // not told: its display and its window stay as they are, only the picture is scaled anew.
 static void SwitchFullScreen()
 {
-    if (!SdlState.Window || SdlDisplayLost()) return;
+    if (!SdlState.Window || SdlDisplayLost())
+        return;
     SdlHoldPresenter();
     if (FullScreen) {
         SDL_SetWindowFullscreen(SdlState.Window, 0);
@@ -231,15 +255,17 @@ static void SwitchFullScreen()
 
 static bool IsAltEnter(const SDL_Event& event)
 {
-    if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_ALT)) return false;
+    if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_ALT))
+        return false;
     SDL_Scancode key = event.key.keysym.scancode;
     return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
 
 void DevicePumpEvents()
 {
-    if (!VideoOpen) return;
-    bool closePosted = false; // SDL follows a close of its last window with SDL_QUIT: one close
+    if (!VideoOpen)
+        return;
+    bool closePosted = false;  // SDL follows a close of its last window with SDL_QUIT: one close
     // Minimized with nothing queued, the program would spin on an empty queue: wait for an
     // event instead (it stays queued for the loop below), or until the bound has passed.
     if (Minimized && SdlState.Window && !EventsPending())
@@ -260,7 +286,8 @@ void DevicePumpEvents()
             if (SdlState.Window && event.window.windowID == SDL_GetWindowID(SdlState.Window))
                 HandleWindowEvent(event.window, &closePosted);
         } else {
-            if (IsAltEnter(event)) SwitchFullScreen();
+            if (IsAltEnter(event))
+                SwitchFullScreen();
             SdlTranslateInputEvent(event);
         }
     }

@@ -5,8 +5,8 @@
 
 // What the files of the SDL device share: the window and the program's display shown in it.
 struct SdlDeviceState {
-    SDL_Window* Window = nullptr;   // null while the display is not open
-    int DisplayWidth = 0;           // the program's display (pixels), 0 while no mode is set
+    SDL_Window* Window = nullptr;  // null while the display is not open
+    int DisplayWidth = 0;          // the program's display (pixels), 0 while no mode is set
     int DisplayHeight = 0;
 };
 extern SdlDeviceState SdlState;
@@ -19,9 +19,9 @@ void SdlWindowToDisplay(int windowX, int windowY, int* displayX, int* displayY);
 
 // The ways the primary's pixels reach the screen.
 enum SdlRoute {
-    SdlRouteAuto = 0,       // a streaming texture when there is a real GPU, else the window surface
-    SdlRouteTexture = 1,    // a streaming texture scaled by the renderer
-    SdlRouteSurface = 2,    // the window surface, converted and scaled by our own loops
+    SdlRouteAuto = 0,     // a streaming texture when there is a real GPU, else the window surface
+    SdlRouteTexture = 1,  // a streaming texture scaled by the renderer
+    SdlRouteSurface = 2,  // the window surface, converted and scaled by our own loops
 };
 // For tests and benchmarks: the route the next DeviceSetMode takes (default SdlRouteAuto).
 void SdlForcePresentRoute(SdlRoute route);

@@ -12,7 +12,7 @@
 #include <SDL_syswm.h>
 
 #include <atomic>
-#include <cerrno> // program_invocation_short_name
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 
 static std::atomic<bool> DisplayLost{false};
@@ -78,6 +78,8 @@ void SdlWatchDisplay(SDL_Window* window)
 
 #else
 
-void SdlWatchDisplay(SDL_Window*) { }
+void SdlWatchDisplay(SDL_Window*)
+{
+}
 
 #endif

@@ -12,7 +12,7 @@
 namespace {
 
 struct PresentTimes {
-    int64_t Begin;   // ns of SDL's performance counter
+    int64_t Begin;  // ns of SDL's performance counter
     int64_t End;
     uint32_t Shown;  // frames the presenter had put on the screen when this present began
     uint32_t Ticks;  // the game's clock then (ms)
@@ -59,7 +59,10 @@ void SdlFrameStatsPresentEnd()
         Frames.back().End = Now();
 }
 
-void SdlFrameStatsShown() { ShownFrames.fetch_add(1, std::memory_order_relaxed); }
+void SdlFrameStatsShown()
+{
+    ShownFrames.fetch_add(1, std::memory_order_relaxed);
+}
 
 void SdlWriteFrameStats(bool (*writeLine)(const char* line, size_t size))
 {

@@ -14,17 +14,17 @@
 #include <utility>
 
 static HandedPicture Pictures[3];
-static int BackPicture = 0;     // the game's thread fills it
-static int ReadyPicture = 1;    // the latest complete one
-static int FrontPicture = 2;    // the presenter shows it
-static bool ReadyFresh = false; // ReadyPicture is newer than what the presenter showed
-static bool Busy = false;       // the presenter is showing a picture
-static int Held = 0;            // holds in force: no picture is shown
-static bool Stopping = false;   // the presenter is to end; waiters return
-static bool Running = false;    // between a start and the end of its stop
+static int BackPicture = 0;      // the game's thread fills it
+static int ReadyPicture = 1;     // the latest complete one
+static int FrontPicture = 2;     // the presenter shows it
+static bool ReadyFresh = false;  // ReadyPicture is newer than what the presenter showed
+static bool Busy = false;        // the presenter is showing a picture
+static int Held = 0;             // holds in force: no picture is shown
+static bool Stopping = false;    // the presenter is to end; waiters return
+static bool Running = false;     // between a start and the end of its stop
 static SDL_mutex* Lock = nullptr;
-static SDL_cond* Wake = nullptr; // a picture came, a hold ended, or stop
-static SDL_cond* Idle = nullptr; // the presenter finished a picture, or stop
+static SDL_cond* Wake = nullptr;  // a picture came, a hold ended, or stop
+static SDL_cond* Idle = nullptr;  // the presenter finished a picture, or stop
 static SDL_Thread* Presenter = nullptr;
 static void (*Show)(const HandedPicture& picture) = nullptr;
 static uint64_t Period = 0;  // µs between pictures taken; 0: no pace
@@ -145,7 +145,7 @@ bool HandOverStart(size_t bytes, void (*show)(const HandedPicture& picture))
     // An exit while the game runs (from a library) stops the presenter before the static
     // objects it draws with are destroyed.
     static bool stopAtExit = atexit(HandOverStop) == 0;
-    (void) stopAtExit;
+    (void)stopAtExit;
     Presenter = SDL_CreateThread(RunPresenter, "presenter", nullptr);
     if (!Presenter) {
         Running = false;

@@ -9,9 +9,9 @@
 
 // A picture handed over: the rows packed, the palette as 0xFFRRGGBB.
 struct HandedPicture {
-    uint8_t* Pixels;       // room for the picture, taken at the start
-    int BytesPerPixel;     // 0 until a picture was put into this buffer
-    uint32_t Palette[256]; // for 1 byte a pixel
+    uint8_t* Pixels;        // room for the picture, taken at the start
+    int BytesPerPixel;      // 0 until a picture was put into this buffer
+    uint32_t Palette[256];  // for 1 byte a pixel
 };
 
 // Takes three buffers of bytes each and starts the presenter thread, which calls show with

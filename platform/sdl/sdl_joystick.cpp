@@ -35,7 +35,7 @@ void DeviceStopJoysticks()
 
 int DeviceListJoysticks(DeviceJoystickInfo* list, int max)
 {
-    SDL_JoystickUpdate();   // picks up joysticks plugged in since the last update
+    SDL_JoystickUpdate();  // picks up joysticks plugged in since the last update
     int count = SDL_NumJoysticks();
     int listed = 0;
     for (int i = 0; i < count; i++) {

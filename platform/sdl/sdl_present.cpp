@@ -36,7 +36,7 @@ static SdlRoute ForcedRoute = SdlRouteAuto;
 static SDL_Renderer* Renderer = nullptr;
 static SDL_Texture* Texture = nullptr;
 static int TextureBytesPerPixel = 0;
-static PresentLayout RendererLayout;     // in the renderer's output pixels
+static PresentLayout RendererLayout;  // in the renderer's output pixels
 static PresentScaler Scaler;
 static SDL_Surface* ScalerSurface = nullptr;   // the window surface the scaler was prepared for
 static SDL_Surface* WindowSurface = nullptr;   // the presenter draws into it; set only while it is held
@@ -53,22 +53,31 @@ static SDL_Rect BandRects[MaxBands];
 // Refresh rate taken when the display does not tell its own (Xvfb says 0).
 static const int DefaultRefreshHz = 60;
 
-void SdlForcePresentRoute(SdlRoute route) { ForcedRoute = route; }
+void SdlForcePresentRoute(SdlRoute route)
+{
+    ForcedRoute = route;
+}
 
 void SdlSavePower(bool on)
 {
     SavePower = on;
 }
 
-SdlRoute SdlPresentRoute() { return Route; }
+SdlRoute SdlPresentRoute()
+{
+    return Route;
+}
 
 static void DestroyRoute()
 {
-    if (Texture) SDL_DestroyTexture(Texture);
+    if (Texture)
+        SDL_DestroyTexture(Texture);
     Texture = nullptr;
-    if (Renderer) SDL_DestroyRenderer(Renderer);
+    if (Renderer)
+        SDL_DestroyRenderer(Renderer);
     Renderer = nullptr;
-    if (ConvertSurface) SDL_FreeSurface(ConvertSurface);
+    if (ConvertSurface)
+        SDL_FreeSurface(ConvertSurface);
     ConvertSurface = nullptr;
     ScalerSurface = nullptr;
     Route = SdlRouteAuto;
@@ -80,42 +89,57 @@ void SdlStopPresenter()
     DestroyRoute();
 }
 
-void SdlHoldPresenter() { HandOverHold(); }
+void SdlHoldPresenter()
+{
+    HandOverHold();
+}
 
-void SdlReleasePresenter() { HandOverRelease(); }
+void SdlReleasePresenter()
+{
+    HandOverRelease();
+}
 
-void SdlWaitPresented() { HandOverWaitShown(); }
+void SdlWaitPresented()
+{
+    HandOverWaitShown();
+}
 
 // True when the renderer draws on a real GPU, not a CPU rasteriser behind OpenGL.
 static bool RendererIsGpu(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if (!(info.flags & SDL_RENDERER_ACCELERATED) || strcmp(info.name, "software") == 0) return false;
-    if (strncmp(info.name, "opengl", 6) != 0) return true;
+    if (SDL_GetRendererInfo(renderer, &info) != 0)
+        return false;
+    if (!(info.flags & SDL_RENDERER_ACCELERATED) || strcmp(info.name, "software") == 0)
+        return false;
+    if (strncmp(info.name, "opengl", 6) != 0)
+        return true;
     typedef const unsigned char* (*GetStringFunction)(unsigned int);
-    GetStringFunction getString = (GetStringFunction) SDL_GL_GetProcAddress("glGetString");
+    GetStringFunction getString = (GetStringFunction)SDL_GL_GetProcAddress("glGetString");
     const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-    if (!name) return false;
+    if (!name)
+        return false;
     // Lowered by hand: strcasestr is not in every C library (Windows).
-    std::string text((const char*) name);
-    for (char& c : text) c = (char) tolower((unsigned char) c);
+    std::string text((const char*)name);
+    for (char& c : text)
+        c = (char)tolower((unsigned char)c);
     return text.find("llvmpipe") == std::string::npos && text.find("softpipe") == std::string::npos
-           && text.find("swrast") == std::string::npos;
+        && text.find("swrast") == std::string::npos;
 }
 
 static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
 {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     Renderer = SDL_CreateRenderer(SdlState.Window, -1, requireGpu ? SDL_RENDERER_ACCELERATED : 0);
-    if (!Renderer) return false;
+    if (!Renderer)
+        return false;
     if (requireGpu && !RendererIsGpu(Renderer)) {
         DestroyRoute();
         return false;
     }
     Uint32 format = bytesPerPixel == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-    Texture = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, SdlState.DisplayWidth,
-                                SdlState.DisplayHeight);
+    Texture =
+        SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, SdlState.DisplayWidth, SdlState.DisplayHeight);
     if (!Texture) {
         DestroyRoute();
         return false;
@@ -169,15 +193,18 @@ static void StartSurfaceRoute()
     SurfaceWanted = true;
     Route = SdlRouteSurface;
     HandOverSetPeriod(SavePower ? 1000000 / (uint64_t)RefreshRate() : 0);
-    HandOverStart((size_t) SdlState.DisplayWidth * SdlState.DisplayHeight * 4, ShowHanded);
+    HandOverStart((size_t)SdlState.DisplayWidth * SdlState.DisplayHeight * 4, ShowHanded);
 }
 
 void SdlStartPresenter(int bytesPerPixel)
 {
     bool texture = false;
-    if (ForcedRoute == SdlRouteTexture) texture = StartTextureRoute(bytesPerPixel, false);
-    else if (ForcedRoute != SdlRouteSurface) texture = StartTextureRoute(bytesPerPixel, true);
-    if (!texture) StartSurfaceRoute();
+    if (ForcedRoute == SdlRouteTexture)
+        texture = StartTextureRoute(bytesPerPixel, false);
+    else if (ForcedRoute != SdlRouteSurface)
+        texture = StartTextureRoute(bytesPerPixel, true);
+    if (!texture)
+        StartSurfaceRoute();
 }
 
 void SdlWindowChanged(bool resized)
@@ -194,10 +221,11 @@ static void FillPaletteTable(const PALETTEENTRY* entries, uint32_t* table)
 {
     if (entries) {
         for (int i = 0; i < 256; i++)
-            table[i] = 0xFF000000u | (uint32_t) entries[i].peRed << 16 | (uint32_t) entries[i].peGreen << 8
-                       | entries[i].peBlue;
+            table[i] =
+                0xFF000000u | (uint32_t)entries[i].peRed << 16 | (uint32_t)entries[i].peGreen << 8 | entries[i].peBlue;
     } else {
-        for (int i = 0; i < 256; i++) table[i] = 0xFF000000u;
+        for (int i = 0; i < 256; i++)
+            table[i] = 0xFF000000u;
     }
 }
 
@@ -221,15 +249,16 @@ static PresentSource SourceOf(const DevicePicture& picture)
 static void HandOver(const DevicePicture& picture)
 {
     HandedPicture& back = HandOverBack();
-    size_t rowBytes = (size_t) picture.Width * picture.Format;
-    if ((size_t) picture.Pitch == rowBytes) {
+    size_t rowBytes = (size_t)picture.Width * picture.Format;
+    if ((size_t)picture.Pitch == rowBytes) {
         memcpy(back.Pixels, picture.Pixels, rowBytes * picture.Height);
     } else {
         for (int y = 0; y < picture.Height; y++)
-            memcpy(back.Pixels + rowBytes * y, picture.Pixels + (size_t) picture.Pitch * y, rowBytes);
+            memcpy(back.Pixels + rowBytes * y, picture.Pixels + (size_t)picture.Pitch * y, rowBytes);
     }
     back.BytesPerPixel = picture.Format;
-    if (picture.Format == DevicePixelsIndexed8) FillPaletteTable(picture.Palette, back.Palette);
+    if (picture.Format == DevicePixelsIndexed8)
+        FillPaletteTable(picture.Palette, back.Palette);
     HandOverPut();
 }
 
@@ -241,10 +270,11 @@ static void PresentThroughTexture(const PresentSource& source)
         // Palette indices: converted by us into the 32-bit texture.
         void* pixels;
         int pitch;
-        if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0) return;
+        if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0)
+            return;
         for (int y = 0; y < source.Height; y++)
             PaletteToXrgbRow(source.Pixels + y * source.Pitch, source.Palette,
-                             (uint32_t*) ((uint8_t*) pixels + y * pitch), source.Width);
+                             (uint32_t*)((uint8_t*)pixels + y * pitch), source.Width);
         SDL_UnlockTexture(Texture);
     }
     int width = 0, height = 0;
@@ -276,14 +306,16 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     bool stale = SurfaceStale.exchange(false);
     bool full = FullUpdate.exchange(false);
     if (!surface) {
-        if (stale) SurfaceStale = true;
+        if (stale)
+            SurfaceStale = true;
         return;
     }
     if (stale || surface != ScalerSurface || surface->w != Scaler.Layout.WindowWidth
         || surface->h != Scaler.Layout.WindowHeight) {
         PreparePresentScaler(Scaler, FitDisplay(surface->w, surface->h, SdlState.DisplayWidth, SdlState.DisplayHeight),
                              SdlState.DisplayWidth, SdlState.DisplayHeight);
-        if (ConvertSurface) SDL_FreeSurface(ConvertSurface);
+        if (ConvertSurface)
+            SDL_FreeSurface(ConvertSurface);
         ConvertSurface = nullptr;
         Uint32 format = surface->format->format;
         if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
@@ -299,26 +331,30 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
             SurfaceStale = true;
             return;
         }
-        ClearWindowImage((uint8_t*) image->pixels, image->pitch, image->w, image->h);
-        if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+        ClearWindowImage((uint8_t*)image->pixels, image->pitch, image->w, image->h);
+        if (SDL_MUSTLOCK(image))
+            SDL_UnlockSurface(image);
         ScalerSurface = surface;
         full = true;
     }
     SDL_Surface* image = ConvertSurface ? ConvertSurface : surface;
-    if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return;
+    if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0)
+        return;
     int bands = 0;
     if (SavePower)
         bands = DrawPresentChanges(Scaler, source, (uint8_t*)image->pixels, image->pitch, full, Bands, MaxBands);
     else
         DrawPresentFrame(Scaler, source, (uint8_t*)image->pixels, image->pitch);
-    if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+    if (SDL_MUSTLOCK(image))
+        SDL_UnlockSurface(image);
     if (ConvertSurface) {
         SDL_BlitSurface(ConvertSurface, nullptr, surface, nullptr);
         full = true;
     }
     // The area pushed is the surface's, never the window's: the window may have grown already.
     const PresentLayout& layout = Scaler.Layout;
-    SDL_Rect area = full ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{layout.X, layout.Y, layout.Width, layout.Height};
+    SDL_Rect area =
+        full ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{layout.X, layout.Y, layout.Width, layout.Height};
     if (SavePower && !full) {
         // Only the rows that changed: none, and nothing is pushed.
         for (int i = 0; i < bands; i++)
@@ -333,16 +369,20 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
 
 void DevicePresent(const DevicePicture& picture)
 {
-    if (Route == SdlRouteAuto || !picture.Pixels) return;
-    if (picture.Width != SdlState.DisplayWidth || picture.Height != SdlState.DisplayHeight) return;
+    if (Route == SdlRouteAuto || !picture.Pixels)
+        return;
+    if (picture.Width != SdlState.DisplayWidth || picture.Height != SdlState.DisplayHeight)
+        return;
     if (picture.Format != DevicePixelsIndexed8 && picture.Format != DevicePixelsRgb565
-        && picture.Format != DevicePixelsXrgb8888) return;
+        && picture.Format != DevicePixelsXrgb8888)
+        return;
     SdlFrameStatsPresentBegin();
     if (Route == SdlRouteTexture) {
         PresentThroughTexture(SourceOf(picture));
         SdlFrameStatsShown();
     } else if (Route == SdlRouteSurface && HandOverRunning()) {
-        if (SurfaceWanted) TakeWindowSurface();
+        if (SurfaceWanted)
+            TakeWindowSurface();
         HandOver(picture);
     } else if (Route == SdlRouteSurface) {
         // No thread to be had: the picture goes to the window on this one.

@@ -18,14 +18,16 @@ PresentLayout FitDisplay(int windowWidth, int windowHeight, int displayWidth, in
     int64_t ww = layout.WindowWidth, wh = layout.WindowHeight, dw = displayWidth, dh = displayHeight;
     if (ww * dh >= wh * dw) {
         // Wider than the display: bars left and right.
-        layout.Height = (int) wh;
-        layout.Width = (int) ((dw * wh + dh / 2) / dh);
+        layout.Height = (int)wh;
+        layout.Width = (int)((dw * wh + dh / 2) / dh);
     } else {
-        layout.Width = (int) ww;
-        layout.Height = (int) ((dh * ww + dw / 2) / dw);
+        layout.Width = (int)ww;
+        layout.Height = (int)((dh * ww + dw / 2) / dw);
     }
-    if (layout.Width < 1) layout.Width = 1;
-    if (layout.Height < 1) layout.Height = 1;
+    if (layout.Width < 1)
+        layout.Width = 1;
+    if (layout.Height < 1)
+        layout.Height = 1;
     layout.X = (layout.WindowWidth - layout.Width) / 2;
     layout.Y = (layout.WindowHeight - layout.Height) / 2;
     return layout;
@@ -35,17 +37,20 @@ PresentLayout FitDisplay(int windowWidth, int windowHeight, int displayWidth, in
 // with): the display pixel under the centre of the picture pixel, so both edges are reached.
 static int PictureToDisplay(int64_t offset, int pictureSize, int displaySize)
 {
-    if (pictureSize <= 0 || displaySize <= 0) return 0;
-    if (offset < 0) return 0;
-    if (offset >= pictureSize) return displaySize - 1;
-    return (int) ((2 * offset + 1) * displaySize / (2 * (int64_t) pictureSize));
+    if (pictureSize <= 0 || displaySize <= 0)
+        return 0;
+    if (offset < 0)
+        return 0;
+    if (offset >= pictureSize)
+        return displaySize - 1;
+    return (int)((2 * offset + 1) * displaySize / (2 * (int64_t)pictureSize));
 }
 
-void WindowToDisplay(const PresentLayout& layout, int displayWidth, int displayHeight,
-                     int windowX, int windowY, int* displayX, int* displayY)
+void WindowToDisplay(const PresentLayout& layout, int displayWidth, int displayHeight, int windowX, int windowY,
+                     int* displayX, int* displayY)
 {
-    *displayX = PictureToDisplay((int64_t) windowX - layout.X, layout.Width, displayWidth);
-    *displayY = PictureToDisplay((int64_t) windowY - layout.Y, layout.Height, displayHeight);
+    *displayX = PictureToDisplay((int64_t)windowX - layout.X, layout.Width, displayWidth);
+    *displayY = PictureToDisplay((int64_t)windowY - layout.Y, layout.Height, displayHeight);
 }
 
 // Every pixel's target is written as two 16-bit halves, green-blue and then 0xFF-red, so the
@@ -63,15 +68,15 @@ PIXEL_LOOP_CLONES
 void Rgb565ToXrgbRow(const uint16_t* __restrict source, uint32_t* __restrict target, int count)
 {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    HalfPixel* __restrict half = (HalfPixel*) target;
+    HalfPixel* __restrict half = (HalfPixel*)target;
     for (int i = 0; i < count; i++) {
         uint16_t p = source[i];
         // Each channel shifted to the top of its byte, its top bits repeated below.
-        uint16_t r = (uint16_t) (((p >> 8) & 0xF8) | (p >> 13));
-        uint16_t g = (uint16_t) (((p >> 3) & 0xFC) | ((p >> 9) & 0x03));
-        uint16_t b = (uint16_t) (((p << 3) & 0xF8) | ((p >> 2) & 0x07));
-        half[2 * i] = (uint16_t) (g << 8 | b);
-        half[2 * i + 1] = (uint16_t) (0xFF00 | r);
+        uint16_t r = (uint16_t)(((p >> 8) & 0xF8) | (p >> 13));
+        uint16_t g = (uint16_t)(((p >> 3) & 0xFC) | ((p >> 9) & 0x03));
+        uint16_t b = (uint16_t)(((p << 3) & 0xF8) | ((p >> 2) & 0x07));
+        half[2 * i] = (uint16_t)(g << 8 | b);
+        half[2 * i + 1] = (uint16_t)(0xFF00 | r);
     }
 #else
     for (int i = 0; i < count; i++) {
@@ -82,15 +87,17 @@ void Rgb565ToXrgbRow(const uint16_t* __restrict source, uint32_t* __restrict tar
 #endif
 }
 
-void PaletteToXrgbRow(const uint8_t* __restrict source, const uint32_t* __restrict table,
-                      uint32_t* __restrict target, int count)
+void PaletteToXrgbRow(const uint8_t* __restrict source, const uint32_t* __restrict table, uint32_t* __restrict target,
+                      int count)
 {
-    for (int i = 0; i < count; i++) target[i] = table[source[i]];
+    for (int i = 0; i < count; i++)
+        target[i] = table[source[i]];
 }
 
 void XrgbToXrgbRow(const uint32_t* __restrict source, uint32_t* __restrict target, int count)
 {
-    for (int i = 0; i < count; i++) target[i] = source[i] | 0xFF000000u;
+    for (int i = 0; i < count; i++)
+        target[i] = source[i] | 0xFF000000u;
 }
 
 // Columns handled in one step of the vector scaling.
@@ -99,8 +106,7 @@ static const int ChunkWidth = 8;
 // pictures are small sprites, so most segments of a row that changed are the same.
 static const int SegmentPixels = 64;
 
-void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
-                          int displayWidth, int displayHeight)
+void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout, int displayWidth, int displayHeight)
 {
     scaler.Layout = layout;
     scaler.SourceWidth = displayWidth;
@@ -126,16 +132,17 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
     scaler.ChunkFirst.clear();
     scaler.ChunkOffsets.clear();
 #ifdef HAVE_AVX2_SCALING
-    if (!__builtin_cpu_supports("avx2") || layout.Width < displayWidth) return;
+    if (!__builtin_cpu_supports("avx2") || layout.Width < displayWidth)
+        return;
     int chunks = layout.Width / ChunkWidth;
     scaler.ChunkFirst.resize(chunks);
-    scaler.ChunkOffsets.resize((size_t) chunks * ChunkWidth);
+    scaler.ChunkOffsets.resize((size_t)chunks * ChunkWidth);
     for (int c = 0; c < chunks; c++) {
         int first = scaler.SourceColumn[c * ChunkWidth];
         scaler.ChunkFirst[c] = first;
         for (int k = 0; k < ChunkWidth; k++) {
             int offset = scaler.SourceColumn[c * ChunkWidth + k] - first;
-            if (offset > ChunkWidth - 1) {   // cannot happen when upscaling; one column at a time then
+            if (offset > ChunkWidth - 1) {  // cannot happen when upscaling; one column at a time then
                 scaler.ChunkFirst.clear();
                 scaler.ChunkOffsets.clear();
                 return;
@@ -153,7 +160,7 @@ void PreparePresentScaler(PresentScaler& scaler, const PresentLayout& layout,
 __attribute__((target("avx2"))) static void ScaleSpanInChunks(const PresentScaler& scaler, const uint32_t* row,
                                                               uint32_t* target, int left, int right)
 {
-    int chunks = (int) scaler.ChunkFirst.size();
+    int chunks = (int)scaler.ChunkFirst.size();
     const int* first = scaler.ChunkFirst.data();
     const int* offsets = scaler.ChunkOffsets.data();
     const int* column = scaler.SourceColumn.data();
@@ -193,7 +200,7 @@ static void ScaleSpan(const PresentScaler& scaler, const uint32_t* row, uint32_t
 // Display columns [first, first + count) of a row, converted to target[first...].
 static void ConvertSpan(const PresentSource& source, int row, int first, int count, uint32_t* target)
 {
-    const uint8_t* line = source.Pixels + (ptrdiff_t) row * source.Pitch;
+    const uint8_t* line = source.Pixels + (ptrdiff_t)row * source.Pitch;
     switch (source.BytesPerPixel) {
     case 1: PaletteToXrgbRow(line + first, source.Palette, target + first, count); break;
     case 2: Rgb565ToXrgbRow((const uint16_t*)line + first, target + first, count); break;
@@ -227,8 +234,7 @@ static bool CanDraw(const PresentScaler& scaler, const PresentSource& source)
     return source.BytesPerPixel != 1 || source.Palette;
 }
 
-void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source,
-                      uint8_t* window, int windowPitch)
+void DrawPresentFrame(PresentScaler& scaler, const PresentSource& source, uint8_t* window, int windowPitch)
 {
     const PresentLayout& layout = scaler.Layout;
     if (!CanDraw(scaler, source))
@@ -261,7 +267,7 @@ int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8
         all = true;
     }
     scaler.DrawnBytesPerPixel = source.BytesPerPixel;
-    uint8_t* origin = window + (ptrdiff_t) layout.Y * windowPitch + (ptrdiff_t) layout.X * 4;
+    uint8_t* origin = window + (ptrdiff_t)layout.Y * windowPitch + (ptrdiff_t)layout.X * 4;
     int count = 0;
     int segments = (int)scaler.SegmentColumn.size() - 1;
     size_t segmentBytes = (size_t)SegmentPixels * source.BytesPerPixel;
@@ -318,5 +324,5 @@ int DrawPresentChanges(PresentScaler& scaler, const PresentSource& source, uint8
 void ClearWindowImage(uint8_t* window, int windowPitch, int width, int height)
 {
     for (int y = 0; y < height; y++)
-        memset(window + (ptrdiff_t) y * windowPitch, 0, (size_t) width * 4);
+        memset(window + (ptrdiff_t)y * windowPitch, 0, (size_t)width * 4);
 }

@@ -9,19 +9,25 @@
 
 static void (*AudioMix)(int16_t* out, int frames) = nullptr;
 static int AudioRate = 0;
-static double SilentSince = 0;          // page clock (ms) up to which the silent pulls have mixed
-static double SilentFrames = 0;         // frames due but not yet mixed (fraction kept)
+static double SilentSince = 0;   // page clock (ms) up to which the silent pulls have mixed
+static double SilentFrames = 0;  // frames due but not yet mixed (fraction kept)
 const int MaxPullFrames = 4096;
 static int16_t PullBuffer[MaxPullFrames * 2];
 
 // Makes the context and the node that pulls; both start on the first key press, click or touch.
 EM_JS(int, WebAudioCreate, (), {
-    var Context = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext);
-    if (!Context) return 0;
+    var Context = typeof window != = 'undefined' && (window.AudioContext || window.webkitAudioContext);
+    if (!Context)
+        return 0;
     var context;
-    try { context = new Context(); } catch (e) { return 0; }
+    try {
+        context = new Context();
+    } catch (e) {
+        return 0;
+    }
     var node = context.createScriptProcessor(2048, 0, 2);
-    node.onaudioprocess = function(event) {
+    node.onaudioprocess = function(event)
+    {
         var left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
         var samples = _WebAudioPull(left.length) >> 1;
         for (var i = 0; i < left.length; i++) {
@@ -30,20 +36,25 @@ EM_JS(int, WebAudioCreate, (), {
         }
     };
     node.connect(context.destination);
-    var start = function() { if (context.state === 'suspended') context.resume(); };
-    ['keydown', 'mousedown', 'touchstart'].forEach(function(name) { window.addEventListener(name, start, true); });
-    Module.kelmarAudio = { context: context, node: node, start: start };
+    var start = function()
+    {
+        if (context.state == = 'suspended')
+            context.resume();
+    };
+    [ 'keydown', 'mousedown', 'touchstart' ].forEach(function(name) { window.addEventListener(name, start, true); });
+    Module.kelmarAudio = {context : context, node : node, start : start};
     return context.sampleRate;
 });
 
-EM_JS(int, WebAudioPlaying, (), {
-    return Module.kelmarAudio && Module.kelmarAudio.context.state === 'running' ? 1 : 0;
-});
+EM_JS(int, WebAudioPlaying, (),
+      { return Module.kelmarAudio && Module.kelmarAudio.context.state == = 'running' ? 1 : 0; });
 
 EM_JS(void, WebAudioClose, (), {
     var audio = Module.kelmarAudio;
-    if (!audio) return;
-    ['keydown', 'mousedown', 'touchstart'].forEach(function(name) { window.removeEventListener(name, audio.start, true); });
+    if (!audio)
+        return;
+    [ 'keydown', 'mousedown', 'touchstart' ].forEach(
+        function(name) { window.removeEventListener(name, audio.start, true); });
     audio.node.onaudioprocess = null;
     audio.node.disconnect();
     audio.context.close();

@@ -17,11 +17,11 @@
 static bool DisplayOpen = false;
 static int DisplayWidth = 0;
 static int DisplayHeight = 0;
-static std::vector<uint32_t> Picture;   // the canvas's pixels, RGBA bytes
-static std::vector<uint8_t> Shown;      // the picture presented last, rows packed, in its own format
+static std::vector<uint32_t> Picture;  // the canvas's pixels, RGBA bytes
+static std::vector<uint8_t> Shown;     // the picture presented last, rows packed, in its own format
 static DevicePixelFormat ShownFormat = DevicePixelsRgb565;
-static bool ShownPending = false;       // presented since the canvas was last painted
-static bool YieldedInWait = false;      // the browser had its turn in a frame wait since the last pump
+static bool ShownPending = false;   // presented since the canvas was last painted
+static bool YieldedInWait = false;  // the browser had its turn in a frame wait since the last pump
 static uint32_t Rgb565ToRgba[65536];
 static uint32_t PaletteToRgba[256];
 static bool InputStarted = false;
@@ -34,11 +34,13 @@ EM_JS(void, WebYield, (), {
     Asyncify.handleSleep(function(wakeUp) {
         if (!Module.kelmarYield) {
             var channel = new MessageChannel();
-            Module.kelmarYield = { channel: channel, wake: null };
-            channel.port1.onmessage = function() {
+            Module.kelmarYield = {channel : channel, wake : null};
+            channel.port1.onmessage = function()
+            {
                 var wake = Module.kelmarYield.wake;
                 Module.kelmarYield.wake = null;
-                if (wake) wake();
+                if (wake)
+                    wake();
             };
         }
         Module.kelmarYield.wake = wakeUp;
@@ -52,38 +54,55 @@ EM_JS(void, WebYield, (), {
 // of the last picture is what a player wants. A file written under a temporary
 // name and renamed into place is offered under its final name.
 EM_JS(void, WebOfferWrittenFiles, (), {
-    if (FS.kelmarOffers) return;
+    if (FS.kelmarOffers)
+        return;
     FS.kelmarOffers = {};
-    FS.kelmarDownload = function(path) {
+    FS.kelmarDownload = function(path)
+    {
         var data;
-        try { data = FS.readFile(path); } catch (e) { return; }
+        try {
+            data = FS.readFile(path);
+        } catch (e) {
+            return;
+        }
         var link = document.createElement('a');
-        link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+        link.href = URL.createObjectURL(new Blob([data], {
+            type:
+                'application/octet-stream'
+        }));
         link.download = path.substring(path.lastIndexOf('/') + 1);
         document.body.appendChild(link);
         link.click();
         link.remove();
-        setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+        setTimeout(
+            function() { URL.revokeObjectURL(link.href); }, 60000);
     };
-    var offer = function(path) {
+    var offer = function(path)
+    {
         clearTimeout(FS.kelmarOffers[path]);
-        FS.kelmarOffers[path] = setTimeout(function() {
-            delete FS.kelmarOffers[path];
-            FS.kelmarDownload(path);
-        }, 500);
+        FS.kelmarOffers[path] = setTimeout(
+            function() {
+                delete FS.kelmarOffers[path];
+                FS.kelmarDownload(path);
+            },
+            500);
     };
     var write = FS.write, close = FS.close, rename = FS.rename;
-    FS.write = function(stream) {
+    FS.write = function(stream)
+    {
         stream.kelmarWritten = true;
         return write.apply(FS, arguments);
     };
-    FS.close = function(stream) {
+    FS.close = function(stream)
+    {
         var path = stream.path, written = stream.kelmarWritten;
         var result = close.apply(FS, arguments);
-        if (written && path) offer(path);
+        if (written && path)
+            offer(path);
         return result;
     };
-    FS.rename = function(from, to) {
+    FS.rename = function(from, to)
+    {
         var source = FS.lookupPath(from).path;
         var result = rename.apply(FS, arguments);
         if (source in FS.kelmarOffers) {
@@ -95,15 +114,13 @@ EM_JS(void, WebOfferWrittenFiles, (), {
     };
 });
 
-EM_JS(int, WebHasCanvas, (), {
-    return typeof document !== 'undefined' && !!document.getElementById('canvas');
-});
+EM_JS(int, WebHasCanvas, (), { return typeof document != = 'undefined' && !!document.getElementById('canvas'); });
 
 EM_JS(void, WebSetCanvasSize, (int width, int height), {
     var canvas = document.getElementById('canvas');
     canvas.width = width;
     canvas.height = height;
-    Module.kelmarCanvas = { context: canvas.getContext('2d', { alpha: false }), image: null };
+    Module.kelmarCanvas = {context : canvas.getContext('2d', {alpha : false}), image : null};
 });
 
 // The picture lies in the program's memory: the image wraps it without a copy,
@@ -113,28 +130,30 @@ EM_JS(void, WebSetCanvasSize, (int width, int height), {
 // present here, and each put costs the page's renderer a new canvas.
 EM_JS(void, WebPutPicture, (const uint32_t* rgba, int width, int height), {
     var view = Module.kelmarCanvas;
-    if (!view.image || view.image.data.buffer !== HEAPU8.buffer || view.pointer !== rgba) {
+    if (!view.image || view.image.data.buffer != = HEAPU8.buffer || view.pointer != = rgba) {
         view.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
         view.pointer = rgba;
     }
-    if (view.pending) return;
+    if (view.pending)
+        return;
     view.pending = true;
     requestAnimationFrame(function() {
         view.pending = false;
-        if (!Module._WebPaintPicture()) return;
-        if (view.image.data.buffer !== HEAPU8.buffer)
-            view.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, view.pointer, width * height * 4), width, height);
+        if (!Module._WebPaintPicture())
+            return;
+        if (view.image.data.buffer != = HEAPU8.buffer)
+            view.image =
+                new ImageData(new Uint8ClampedArray(HEAPU8.buffer, view.pointer, width * height * 4), width, height);
         view.context.putImageData(view.image, 0, 0);
     });
 });
 
-EM_JS(void, WebCountPresent, (), {
-    Module.kelmarPresents = (Module.kelmarPresents || 0) + 1;
-});
+EM_JS(void, WebCountPresent, (), { Module.kelmarPresents = (Module.kelmarPresents || 0) + 1; });
 
 EM_JS(void, WebCanvasStyle, (int visible, int cursor), {
     var canvas = document.getElementById('canvas');
-    if (!canvas) return;
+    if (!canvas)
+        return;
     canvas.style.visibility = visible ? 'visible' : 'hidden';
     canvas.style.cursor = cursor ? 'default' : 'none';
 });
@@ -158,9 +177,11 @@ EM_JS(void, WebSetPageIcon, (const uint32_t* rgba, int width, int height), {
 EM_JS(void, WebShowMessage, (const char* text, const char* caption), {
     var body = UTF8ToString(text), title = UTF8ToString(caption);
     console.error(title + ': ' + body);
-    if (typeof document === 'undefined') return;
+    if (typeof document == = 'undefined')
+        return;
     var box = document.getElementById('message');
-    if (!box) return;
+    if (!box)
+        return;
     document.getElementById('message-caption').textContent = title;
     document.getElementById('message-text').textContent = body;
     box.hidden = false;
@@ -270,8 +291,8 @@ void DevicePresent(const DevicePicture& picture)
     if (picture.Format == DevicePixelsIndexed8) {
         for (int i = 0; i < 256; i++) {
             const PALETTEENTRY* e = picture.Palette ? &picture.Palette[i] : nullptr;
-            PaletteToRgba[i] = e ? 0xFF000000u | (uint32_t)e->peBlue << 16 | (uint32_t)e->peGreen << 8 | e->peRed
-                                 : 0xFF000000u;
+            PaletteToRgba[i] =
+                e ? 0xFF000000u | (uint32_t)e->peBlue << 16 | (uint32_t)e->peGreen << 8 | e->peRed : 0xFF000000u;
         }
     }
     ShownFormat = picture.Format;

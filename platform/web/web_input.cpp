@@ -69,13 +69,13 @@ enum WebEventKind { EventKey, EventMouseMove, EventMouseButton, EventFocus, Even
 // One page event as it waits for the pump.
 struct WebEvent {
     WebEventKind Kind;
-    bool Down;              // key or button pressed; focus gained; page hidden
+    bool Down;  // key or button pressed; focus gained; page hidden
     bool Repeat;
     bool Alt, Shift, Control;
-    int Key;                // index into KeyCodes
-    int32_t Char;           // the code point the key types, or -1
-    int Button;             // 0 left, 1 middle, 2 right
-    int X, Y;               // display pixels
+    int Key;       // index into KeyCodes
+    int32_t Char;  // the code point the key types, or -1
+    int Button;    // 0 left, 1 middle, 2 right
+    int X, Y;      // display pixels
 };
 
 // Enough for a burst of typing between two frames; more are dropped until the pump catches up.

@@ -17,7 +17,7 @@ struct DeviceJoystick {
 const int MaxSlots = 16;
 // What the last update found in each of the page's gamepad slots.
 struct Slot {
-    int32_t Instance;           // 0 while nothing is connected there
+    int32_t Instance;  // 0 while nothing is connected there
     EmscriptenGamepadEvent State;
 };
 // The page's slots, and after them the stand-in's, which Sample leaves alone.
@@ -39,8 +39,8 @@ static void Sample()
     int count = emscripten_get_num_gamepads();
     for (int i = 0; i < MaxSlots; i++) {
         EmscriptenGamepadEvent state;
-        bool connected = i < count && emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS &&
-                         state.connected;
+        bool connected =
+            i < count && emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS && state.connected;
         if (!connected) {
             Slots[i].Instance = 0;
             continue;
@@ -155,7 +155,7 @@ void DeviceReadJoystick(DeviceJoystick* joystick, DeviceJoystickState* state)
     // The standard layout's buttons 12 to 15 are the direction pad: up, down, left, right.
     if (strcmp(pad.mapping, "standard") == 0 && pad.numButtons >= 16) {
         state->HatCount = 1;
-        state->Hats[0] = (pad.digitalButton[12] ? 1 : 0) | (pad.digitalButton[15] ? 2 : 0) |
-                         (pad.digitalButton[13] ? 4 : 0) | (pad.digitalButton[14] ? 8 : 0);
+        state->Hats[0] = (pad.digitalButton[12] ? 1 : 0) | (pad.digitalButton[15] ? 2 : 0)
+            | (pad.digitalButton[13] ? 4 : 0) | (pad.digitalButton[14] ? 8 : 0);
     }
 }

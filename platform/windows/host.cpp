@@ -53,7 +53,7 @@ static HANDLE OpenOne(const char* path, bool reading, bool writing, uint32_t cre
     // Shared like a POSIX descriptor: others may read, write, rename or delete it meanwhile.
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE file = CreateFileW(Wide(path).c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
-    *error = GetLastError(); // ERROR_ALREADY_EXISTS for the "always" forms
+    *error = GetLastError();  // ERROR_ALREADY_EXISTS for the "always" forms
     return file;
 }
 
@@ -211,7 +211,7 @@ bool HostFolderWritable(const char* folder)
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_EXISTS; // a probe left behind was written once
+        return GetLastError() == ERROR_FILE_EXISTS;  // a probe left behind was written once
     CloseHandle(file);
     return true;
 }

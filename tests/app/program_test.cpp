@@ -22,19 +22,19 @@ const int MaxPasses = 256;
 
 // What a child run reports back, in memory shared with the parent.
 struct ProgramRun {
-    int Passes;                         // main-loop passes (PeekMessageA calls)
-    int Presents;                       // primary surface shown, in all
-    int PresentsAt[MaxPasses];          // ... at the start of each pass
+    int Passes;                 // main-loop passes (PeekMessageA calls)
+    int Presents;               // primary surface shown, in all
+    int PresentsAt[MaxPasses];  // ... at the start of each pass
     uint32_t DrawGenerationAt[MaxPasses];
     int BoxCount;
     char BoxText[4][256];
     char BoxCaption[4][64];
     bool BoxWindowVisible[4];
-    int BoxesAfterSecondReport;         // after the releases and FatalError were run once more
+    int BoxesAfterSecondReport;  // after the releases and FatalError were run once more
     bool DisplayOpenAfter;
     bool WindowExistsAfter;
     bool DirectDrawNullAfter;
-    int Flag[8];                        // whatever a script wants to report
+    int Flag[8];  // whatever a script wants to report
 };
 
 ProgramRun* Outcome = nullptr;
@@ -53,7 +53,7 @@ void PassHook()
     if (Script)
         Script(pass);
     if (pass == 5000)
-        HeadlessRequestClose();         // a script that never ends the program still ends
+        HeadlessRequestClose();  // a script that never ends the program still ends
 }
 
 // Runs WinMain in a child after setup; the script is called at the start of every pass.
@@ -71,7 +71,8 @@ ChildOutcome RunProgram(void (*setup)(), void (*script)(int pass))
         HeadlessSetPassHook(PassHook);
         int result = WinMain(GetModuleHandleA(nullptr), nullptr, (LPSTR) "", SW_SHOWDEFAULT);
         Outcome->Presents = HeadlessPresentCount() - PresentBase;
-        std::vector<HeadlessMessageBox> boxes(HeadlessMessageBoxes().begin() + (long)BoxBase, HeadlessMessageBoxes().end());
+        std::vector<HeadlessMessageBox> boxes(HeadlessMessageBoxes().begin() + (long)BoxBase,
+                                              HeadlessMessageBoxes().end());
         Outcome->BoxCount = (int)boxes.size();
         for (size_t i = 0; i < boxes.size() && i < 4; i++) {
             snprintf(Outcome->BoxText[i], sizeof(Outcome->BoxText[i]), "%s", boxes[i].Text.c_str());
@@ -80,8 +81,8 @@ ChildOutcome RunProgram(void (*setup)(), void (*script)(int pass))
         }
         Outcome->DisplayOpenAfter = HeadlessDisplayOpen();
         Outcome->WindowExistsAfter = IsWindow(MainWindow);
-        Outcome->DirectDrawNullAfter = DirectDrawObject == nullptr && PrimarySurface == nullptr &&
-                                   DrawSurface == nullptr && ProbeSurface == nullptr;
+        Outcome->DirectDrawNullAfter = DirectDrawObject == nullptr && PrimarySurface == nullptr
+            && DrawSurface == nullptr && ProbeSurface == nullptr;
         // Everything released already: a second round of teardown must be harmless.
         ReleaseDirectDraw();
         ReleaseSound();
@@ -96,7 +97,8 @@ ChildOutcome RunProgram(void (*setup)(), void (*script)(int pass))
 std::string FatalText(const char* step)
 {
     return std::string("\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0 \xEF\xF0\xE5\xF0\xE2\xE0\xED\xE0\n"
-                       "\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 ") + step;
+                       "\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 ")
+        + step;
 }
 
 std::string FatalTextUtf8(const char* step)
@@ -107,7 +109,7 @@ std::string FatalTextUtf8(const char* step)
 struct FatalCase {
     const char* Name;
     void (*Setup)();
-    std::vector<const char*> Steps;     // message boxes expected, in order
+    std::vector<const char*> Steps;  // message boxes expected, in order
 };
 
 void PrintTo(const FatalCase& c, std::ostream* os)
@@ -115,7 +117,7 @@ void PrintTo(const FatalCase& c, std::ostream* os)
     *os << c.Name;
 }
 
-class FatalStep : public ::testing::TestWithParam<FatalCase> {};
+class FatalStep : public ::testing::TestWithParam<FatalCase> { };
 
 TEST_P(FatalStep, ReportsItsStepsAndExitsZero)
 {
@@ -143,14 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FatalCase{"RegisterClass", [] { FaultArm("window.RegisterClassA"); }, {}},
         FatalCase{"CreateWindow", [] { FaultArm("window.CreateWindowExA"); }, {}},
-        FatalCase{"DirectDrawCreateEx", [] { FaultArm("ddraw.DirectDrawCreateEx"); }, {"DirectDrawCreate", "InitDirectDraw"}},
+        FatalCase{
+            "DirectDrawCreateEx", [] { FaultArm("ddraw.DirectDrawCreateEx"); }, {"DirectDrawCreate", "InitDirectDraw"}},
         FatalCase{"NoDisplay", [] { HeadlessSetDisplayAvailable(false); }, {"DirectDrawCreate", "InitDirectDraw"}},
-        FatalCase{"SetCooperativeLevel", [] { FaultArm("ddraw.SetCooperativeLevel"); }, {"SetCooperativeLevel", "InitDirectDraw"}},
+        FatalCase{"SetCooperativeLevel",
+                  [] { FaultArm("ddraw.SetCooperativeLevel"); },
+                  {"SetCooperativeLevel", "InitDirectDraw"}},
         FatalCase{"SetDisplayMode", [] { FaultArm("ddraw.SetDisplayMode"); }, {"SetDisplayMode", "InitDirectDraw"}},
-        FatalCase{"PrimarySurface", [] { FaultArm("ddraw.CreateSurface.primary"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
+        FatalCase{"PrimarySurface",
+                  [] { FaultArm("ddraw.CreateSurface.primary"); },
+                  {"CreateMainSurfaces", "InitDirectDraw"}},
         FatalCase{"BackBuffer", [] { FaultArm("ddraw.GetAttachedSurface"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
-        FatalCase{"DrawSurface", [] { FaultArm("ddraw.CreateSurface.offscreen"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
-        FatalCase{"ProbeSurface", [] { FaultArm("ddraw.CreateSurface.offscreen", 1, 1); }, {"CreateMainSurfaces", "InitDirectDraw"}},
+        FatalCase{
+            "DrawSurface", [] { FaultArm("ddraw.CreateSurface.offscreen"); }, {"CreateMainSurfaces", "InitDirectDraw"}},
+        FatalCase{"ProbeSurface",
+                  [] { FaultArm("ddraw.CreateSurface.offscreen", 1, 1); },
+                  {"CreateMainSurfaces", "InitDirectDraw"}},
         FatalCase{"MemoryMode0", [] { MemoryMode = 0; }, {"CreateMainSurfaces", "InitDirectDraw"}},
         FatalCase{"MemoryMode2NoVideoMemory", [] { MemoryMode = 2; }, {"CreateMainSurfaces", "InitDirectDraw"}},
         FatalCase{"MemoryMode7", [] { MemoryMode = 7; }, {"CreateMainSurfaces", "InitDirectDraw"}}),
@@ -170,7 +180,7 @@ void PrintTo(const LoopCase& c, std::ostream* os)
     *os << c.Name;
 }
 
-class MainLoop : public ::testing::TestWithParam<LoopCase> {};
+class MainLoop : public ::testing::TestWithParam<LoopCase> { };
 
 TEST_P(MainLoop, RunsFramesAsScripted)
 {
@@ -193,12 +203,24 @@ INSTANTIATE_TEST_SUITE_P(
         // Esc held from pass 9: that pass's frame is still shown, then the window goes;
         // pass 10 removes WM_QUIT.
         LoopCase{"EscEndsAfterTheCurrentFrame", nullptr,
-                 [](int pass) { if (pass == 9) HeadlessSetKey(VK_ESCAPE, true); }, 10, 11, false},
+                 [](int pass) {
+                     if (pass == 9)
+                         HeadlessSetKey(VK_ESCAPE, true);
+                 },
+                 10, 11, false},
         LoopCase{"QuitRequestedEndsLikeEsc", nullptr,
-                 [](int pass) { if (pass == 4) QuitRequested = 1; }, 5, 6, false},
+                 [](int pass) {
+                     if (pass == 4)
+                         QuitRequested = 1;
+                 },
+                 5, 6, false},
         // WM_CLOSE is posted and removed in pass 5 itself; DefWindowProcA destroys the window.
         LoopCase{"CloseFromTheDesktopEndsLikeEsc", nullptr,
-                 [](int pass) { if (pass == 5) HeadlessRequestClose(); }, 5, 7, false},
+                 [](int pass) {
+                     if (pass == 5)
+                         HeadlessRequestClose();
+                 },
+                 5, 7, false},
         // 11,000 mouse moves wait as one, so the close behind them ends the program in the next pass.
         LoopCase{"CloseBehindAMouseFloodEndsAtOnce", nullptr,
                  [](int pass) {
@@ -215,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                      if (pass == 3)
                          HeadlessMinimize(true);
                      if (pass >= 4 && pass <= 10)
-                         Outcome->Flag[0] |= Outcome->PresentsAt[pass] != 3 || Outcome->DrawGenerationAt[pass] != Outcome->DrawGenerationAt[4];
+                         Outcome->Flag[0] |= Outcome->PresentsAt[pass] != 3
+                             || Outcome->DrawGenerationAt[pass] != Outcome->DrawGenerationAt[4];
                      if (pass == 10)
                          HeadlessMinimize(false);
                      if (pass == 14)
@@ -265,7 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
                  4, 10, false},
         // Without a primary surface the loop ends at once; the window is left to the process exit.
         LoopCase{"NoPrimaryEndsTheLoop", nullptr,
-                 [](int pass) { if (pass == 3) ReleaseDirectDraw(); }, 3, 4, true}),
+                 [](int pass) {
+                     if (pass == 3)
+                         ReleaseDirectDraw();
+                 },
+                 3, 4, true}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.Name); });
 
 TEST(Program, StartsShownActiveFullScreenWithIconAndHiddenCursor)
@@ -281,8 +308,8 @@ TEST(Program, StartsShownActiveFullScreenWithIconAndHiddenCursor)
         Outcome->Flag[2] = !icon || icon->Id != 101 || icon->Width != 32 || icon->Height != 32;
         Outcome->Flag[3] = width != 1024 || height != 768 || bpp != 16 || ScreenBpp != 16 || ColorKey != 0xF81F;
         Outcome->Flag[4] = !Active || !HeadlessDisplayOpen();
-        Outcome->Flag[5] = PrimarySurface->BytesPerPixel != 2 || DrawSurface->Width != 1024 || DrawSurface->Height != 768 ||
-                       ProbeSurface->Width != 16 || ProbeSurface->Height != 16 || !BackBuffer;
+        Outcome->Flag[5] = PrimarySurface->BytesPerPixel != 2 || DrawSurface->Width != 1024
+            || DrawSurface->Height != 768 || ProbeSurface->Width != 16 || ProbeSurface->Height != 16 || !BackBuffer;
         HeadlessSetKey(VK_ESCAPE, true);
     });
     ASSERT_TRUE(out.Exited) << out.Stderr;

@@ -10,11 +10,11 @@
 #include <vector>
 
 struct SheetSpec {
-    const char* Name;          // file name in data/
-    int FrameWidth;            // pixels
+    const char* Name;  // file name in data/
+    int FrameWidth;    // pixels
     int FrameHeight;
-    int Frames;                // side by side from the left edge
-    double MinOpaque;          // least share of opaque pixels in every frame
+    int Frames;                  // side by side from the left edge
+    double MinOpaque;            // least share of opaque pixels in every frame
     int HitX, HitY, HitW, HitH;  // hitbox of a craft or crate on its frame; HitW 0 for none
 };
 

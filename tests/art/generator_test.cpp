@@ -53,7 +53,8 @@ TEST(Generator, RefusesBadArguments)
 {
     std::string command = std::string("'") + SPRITEGEN_PATH + "' >/dev/null 2>&1";
     EXPECT_EQ(2, RunShell(command));
-    EXPECT_EQ(1, RunShell(std::string("'") + SPRITEGEN_PATH + "' /nonexistent/dir/x >/dev/null 2>&1")) << "an unwritable folder is reported";
+    EXPECT_EQ(1, RunShell(std::string("'") + SPRITEGEN_PATH + "' /nonexistent/dir/x >/dev/null 2>&1"))
+        << "an unwritable folder is reported";
 }
 
 }  // namespace

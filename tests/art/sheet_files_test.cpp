@@ -20,10 +20,7 @@ protected:
         bmp = LoadBmp(GetParam().Name);
         ASSERT_FALSE(bmp.Bytes.empty()) << DataPath(GetParam().Name) << " cannot be read";
     }
-    bool Opaque(int frame, int x, int y) const
-    {
-        return !BmpIsKey(bmp, frame * GetParam().FrameWidth + x, y);
-    }
+    bool Opaque(int frame, int x, int y) const { return !BmpIsKey(bmp, frame * GetParam().FrameWidth + x, y); }
     BmpFile bmp;
 };
 
@@ -71,8 +68,8 @@ TEST_P(SheetFile, EveryFrameHasKeyCornersAndEnoughPicture)
         for (int y = 0; y < s.FrameHeight; y++)
             for (int x = 0; x < s.FrameWidth; x++)
                 count += Opaque(f, x, y);
-        EXPECT_GE(count, s.MinOpaque * s.FrameWidth * s.FrameHeight) << "frame " << f << " has " << count
-                                                                    << " opaque pixels";
+        EXPECT_GE(count, s.MinOpaque * s.FrameWidth * s.FrameHeight)
+            << "frame " << f << " has " << count << " opaque pixels";
     }
 }
 

@@ -179,8 +179,8 @@ TEST_P(SheetLoad, DrawSpriteLeavesTheBackgroundAroundTheShape)
                 for (int x = 0; x < w; x++) {
                     int fx = x - margin, fy = y - margin;
                     uint32_t expect = background;
-                    if (fx >= 0 && fy >= 0 && fx < s.FrameWidth && fy < s.FrameHeight &&
-                        !BmpIsKey(bmp, f * s.FrameWidth + fx, fy)) {
+                    if (fx >= 0 && fy >= 0 && fx < s.FrameWidth && fy < s.FrameHeight
+                        && !BmpIsKey(bmp, f * s.FrameWidth + fx, fy)) {
                         expect = sheetPixels[(size_t)fy * bmp.Width + f * s.FrameWidth + fx];
                         drawn++;
                     }
@@ -192,8 +192,8 @@ TEST_P(SheetLoad, DrawSpriteLeavesTheBackgroundAroundTheShape)
             UnlockSurface(DrawSurface);
             EXPECT_GT(drawn, 0);
             if (wrong) {
-                std::string name = std::string(s.Name).substr(0, std::string(s.Name).find('.')) + "-" +
-                                   std::to_string(f) + "-bpp" + std::to_string(GetParam());
+                std::string name = std::string(s.Name).substr(0, std::string(s.Name).find('.')) + "-"
+                    + std::to_string(f) + "-bpp" + std::to_string(GetParam());
                 ADD_FAILURE() << wrong << " pixels differ; expected " << Dump(want, w, h, name + "-expected")
                               << ", drawn " << Dump(got, w, h, name + "-drawn");
             }
@@ -203,8 +203,6 @@ TEST_P(SheetLoad, DrawSpriteLeavesTheBackgroundAroundTheShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SheetLoad, ::testing::Values(8, 16, 32),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Bpp" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "Bpp" + std::to_string(info.param); });
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 // What the test holds live from a frame on (as a script line does), and desktop events.
 struct LiveStep {
     int Frame;
-    uint32_t Keys;      // virtual-key bits as ScriptKeyCode(i)
+    uint32_t Keys;  // virtual-key bits as ScriptKeyCode(i)
     int32_t StickX, StickY;
     uint32_t Buttons;
     int MinimizedPasses;  // before this frame runs, the window stays minimized this many passes; -1: it is closed
@@ -90,14 +90,14 @@ std::string ReadFile(const std::string& path)
 
 struct DemoRun {
     const char* Name;
-    bool Joystick;              // a joystick is attached
+    bool Joystick;  // a joystick is attached
     std::vector<LiveStep> Steps;
-    const char* Playback;       // demo to play back, or nullptr
-    const char* Expected;       // the recorded demo, without its first line
-    const char* Header;         // what the first line says after the version
+    const char* Playback;  // demo to play back, or nullptr
+    const char* Expected;  // the recorded demo, without its first line
+    const char* Header;    // what the first line says after the version
 };
 
-class DemoTest : public ::testing::TestWithParam<DemoRun> {};
+class DemoTest : public ::testing::TestWithParam<DemoRun> { };
 
 TEST_P(DemoTest, RecordsWhatTheGameRead)
 {
@@ -111,7 +111,7 @@ TEST_P(DemoTest, RecordsWhatTheGameRead)
         if (chdir(folder) != 0)
             return 3;
         Live = run.Steps.data();
-        LiveCount = (int) run.Steps.size();
+        LiveCount = (int)run.Steps.size();
         if (run.Joystick)
             ScriptedJoystickAttach();
         std::string error;
@@ -141,40 +141,76 @@ TEST_P(DemoTest, RecordsWhatTheGameRead)
 }
 
 const DemoRun DemoRuns[] = {
-    {"KeysHeldAcrossFrames", false,
-     {{1, 0, 0, 0, 0, 0}, {5, Keys({VK_LEFT}), 0, 0, 0, 0}, {9, Keys({VK_LEFT, VK_CONTROL}), 0, 0, 0, 0},
-      {20, Keys({VK_SHIFT, VK_F12}), 0, 0, 0, 0}, {21, Keys({VK_SHIFT}), 0, 0, 0, 0},
+    {"KeysHeldAcrossFrames",
+     false,
+     {{1, 0, 0, 0, 0, 0},
+      {5, Keys({VK_LEFT}), 0, 0, 0, 0},
+      {9, Keys({VK_LEFT, VK_CONTROL}), 0, 0, 0, 0},
+      {20, Keys({VK_SHIFT, VK_F12}), 0, 0, 0, 0},
+      {21, Keys({VK_SHIFT}), 0, 0, 0, 0},
       {30, Keys({VK_SPACE, VK_UP, VK_ESCAPE}), 0, 0, 0, 0}},
-     nullptr, "1\n5 LEFT\n9 LEFT CTRL\n20 SHIFT F12\n21 SHIFT\n30 UP SPACE ESC\n", ""},
+     nullptr,
+     "1\n5 LEFT\n9 LEFT CTRL\n20 SHIFT F12\n21 SHIFT\n30 UP SPACE ESC\n",
+     ""},
     // The stick and the buttons as read; without a joystick they are not read at all.
-    {"JoystickAsRead", true,
-     {{1, 0, 0, 0, 0, 0}, {10, Keys({VK_RIGHT}), -300, 0, 0x5, 0}, {20, Keys({VK_RIGHT}), -300, 200, 0x80000000u, 0},
+    {"JoystickAsRead",
+     true,
+     {{1, 0, 0, 0, 0, 0},
+      {10, Keys({VK_RIGHT}), -300, 0, 0x5, 0},
+      {20, Keys({VK_RIGHT}), -300, 200, 0x80000000u, 0},
       {25, Keys({VK_ESCAPE}), 0, 0, 0, 0}},
-     nullptr, "1\n10 RIGHT JX=-300 JB=0,2\n20 RIGHT JX=-300 JY=200 JB=31\n25 ESC\n", " --joystick"},
-    {"JoystickIgnoredWhenAbsent", false,
-     {{1, 0, -300, 0, 1, 0}, {3, Keys({VK_ESCAPE}), 0, 0, 0, 0}}, nullptr, "1\n3 ESC\n", ""},
+     nullptr,
+     "1\n10 RIGHT JX=-300 JB=0,2\n20 RIGHT JX=-300 JY=200 JB=31\n25 ESC\n",
+     " --joystick"},
+    {"JoystickIgnoredWhenAbsent",
+     false,
+     {{1, 0, -300, 0, 1, 0}, {3, Keys({VK_ESCAPE}), 0, 0, 0, 0}},
+     nullptr,
+     "1\n3 ESC\n",
+     ""},
     // Passes that run no frame are no frames of the demo: the numbers run on without a gap.
-    {"MinimizedPassesAreNoFrames", false,
+    {"MinimizedPassesAreNoFrames",
+     false,
      {{1, Keys({VK_LEFT}), 0, 0, 0, 0}, {10, Keys({VK_RIGHT}), 0, 0, 0, 40}, {12, Keys({VK_ESCAPE}), 0, 0, 0, 0}},
-     nullptr, "1 LEFT\n10 RIGHT\n12 ESC\n", ""},
+     nullptr,
+     "1 LEFT\n10 RIGHT\n12 ESC\n",
+     ""},
     // Played back, the demo's keys replace the keyboard's (which holds RIGHT SHIFT here), a
     // joystick is hidden when the demo had none, and the recording is the demo again.
-    {"PlaybackReplacesTheKeyboard", true, {{1, Keys({VK_RIGHT, VK_SHIFT}), 100, 0, 1, 0}},
-     "# kelmar 1.0.0 demo\n1 LEFT\n30 LEFT CTRL\n40 ESC\n", "1 LEFT\n30 LEFT CTRL\n40 ESC\n", ""},
-    {"PlaybackOfAJoystickDemo", true, {{1, Keys({VK_UP}), 0, 0, 0, 0}},
-     "# kelmar 1.0.0 demo --joystick\n1 JX=-100\n30 CTRL JB=1\n40 ESC\n", "1 JX=-100\n30 CTRL JB=1\n40 ESC\n",
+    {"PlaybackReplacesTheKeyboard",
+     true,
+     {{1, Keys({VK_RIGHT, VK_SHIFT}), 100, 0, 1, 0}},
+     "# kelmar 1.0.0 demo\n1 LEFT\n30 LEFT CTRL\n40 ESC\n",
+     "1 LEFT\n30 LEFT CTRL\n40 ESC\n",
+     ""},
+    {"PlaybackOfAJoystickDemo",
+     true,
+     {{1, Keys({VK_UP}), 0, 0, 0, 0}},
+     "# kelmar 1.0.0 demo --joystick\n1 JX=-100\n30 CTRL JB=1\n40 ESC\n",
+     "1 JX=-100\n30 CTRL JB=1\n40 ESC\n",
      " --joystick"},
     // Esc on the keyboard still quits in the middle of a demo.
-    {"PlaybackEndsWithEsc", false, {{1, 0, 0, 0, 0, 0}, {20, Keys({VK_ESCAPE}), 0, 0, 0, 0}},
-     "1 LEFT\n100 ESC\n", "1 LEFT\n20 LEFT ESC\n", ""},
+    {"PlaybackEndsWithEsc",
+     false,
+     {{1, 0, 0, 0, 0, 0}, {20, Keys({VK_ESCAPE}), 0, 0, 0, 0}},
+     "1 LEFT\n100 ESC\n",
+     "1 LEFT\n20 LEFT ESC\n",
+     ""},
     // After the demo's last line the player plays on.
-    {"PlayerTakesOverAfterTheDemo", false,
+    {"PlayerTakesOverAfterTheDemo",
+     false,
      {{1, Keys({VK_RIGHT}), 0, 0, 0, 0}, {25, Keys({VK_RIGHT, VK_ESCAPE}), 0, 0, 0, 0}},
-     "1 LEFT\n10 UP\n", "1 LEFT\n10 UP\n11 RIGHT\n25 RIGHT ESC\n", ""},
+     "1 LEFT\n10 UP\n",
+     "1 LEFT\n10 UP\n11 RIGHT\n25 RIGHT ESC\n",
+     ""},
     // A game that ends without Esc (the window closed) ends the demo with a line for its last frame.
     // The close arrives in the pass that would run frame 50, and ends the game before it.
-    {"LastFrameWithoutEsc", false, {{1, Keys({VK_DOWN}), 0, 0, 0, 0}, {50, Keys({VK_DOWN}), 0, 0, 0, -1}}, nullptr,
-     "1 DOWN\n49 DOWN\n", ""},
+    {"LastFrameWithoutEsc",
+     false,
+     {{1, Keys({VK_DOWN}), 0, 0, 0, 0}, {50, Keys({VK_DOWN}), 0, 0, 0, -1}},
+     nullptr,
+     "1 DOWN\n49 DOWN\n",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, DemoTest, ::testing::ValuesIn(DemoRuns),
@@ -238,7 +274,8 @@ TEST(FinishOutputsNow, CompletesTheOutputsOfAGameThatDoesNotReturn)
     });
     ASSERT_TRUE(outcome.Exited) << outcome.Stderr;
     EXPECT_EQ(outcome.Status, 0) << outcome.Stderr;
-    EXPECT_EQ(ReadFile(demo), "# kelmar " + std::string(ProgramVersion()) + " demo\n1 LEFT\n21 LEFT CTRL\n37 LEFT CTRL\n");
+    EXPECT_EQ(ReadFile(demo),
+              "# kelmar " + std::string(ProgramVersion()) + " demo\n1 LEFT\n21 LEFT CTRL\n37 LEFT CTRL\n");
     std::string lines = ReadFile(trace);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 38);
     EXPECT_EQ(lines.back(), '\n');

@@ -16,15 +16,15 @@ const OptionRow Rows[] = {
     {"--window", nullptr, "a window", nullptr, &Window},
     {"--help", nullptr, "print this text", nullptr, &Help},
 };
-const int RowCount = (int) (sizeof Rows / sizeof Rows[0]);
+const int RowCount = (int)(sizeof Rows / sizeof Rows[0]);
 
 bool Parse(std::vector<std::string> args, std::string* error)
 {
     Record.clear(), Trace.clear(), Window = Help = false;
-    std::vector<char*> argv = {(char*) "prog"};
+    std::vector<char*> argv = {(char*)"prog"};
     for (std::string& a : args)
         argv.push_back(&a[0]);
-    return ParseOptions(Rows, RowCount, (int) argv.size(), argv.data(), error);
+    return ParseOptions(Rows, RowCount, (int)argv.size(), argv.data(), error);
 }
 
 TEST(Options, SetTheVariablesTheirRowsName)
@@ -94,7 +94,7 @@ TEST(Options, LongUsageLinesWrapUnderTheProgramName)
     for (const std::string& n : names)
         rows.push_back({n.c_str(), "FILE", "", &Record, nullptr});
     std::string usage;
-    AppendUsageLine(&usage, "prog", rows.data(), (int) rows.size());
+    AppendUsageLine(&usage, "prog", rows.data(), (int)rows.size());
     size_t start = 0;
     int lines = 0;
     while (start < usage.size()) {

@@ -41,20 +41,25 @@ struct Frame {
         Surface.Width = width;
         Surface.Height = height;
         Surface.BytesPerPixel = bytesPerPixel;
-        Surface.Pitch = (width * bytesPerPixel + 31) / 32 * 32 + 32;   // rows wider than the picture
-        Memory.assign((size_t) Surface.Pitch * height, 0);
+        Surface.Pitch = (width * bytesPerPixel + 31) / 32 * 32 + 32;  // rows wider than the picture
+        Memory.assign((size_t)Surface.Pitch * height, 0);
         Surface.Pixels = Memory.data();
         Surface.Caps = DDSCAPS_PRIMARYSURFACE;
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
                 uint8_t* p = Surface.Pixels + y * Surface.Pitch + x * bytesPerPixel;
-                uint32_t v = (uint32_t) (x * 7 + y * 1031) * 2654435761u;
-                if (bytesPerPixel == 1) p[0] = (uint8_t) v;
-                if (bytesPerPixel == 2) *(uint16_t*) p = (uint16_t) v;
-                if (bytesPerPixel == 4) *(uint32_t*) p = v;
+                uint32_t v = (uint32_t)(x * 7 + y * 1031) * 2654435761u;
+                if (bytesPerPixel == 1)
+                    p[0] = (uint8_t)v;
+                if (bytesPerPixel == 2)
+                    *(uint16_t*)p = (uint16_t)v;
+                if (bytesPerPixel == 4)
+                    *(uint32_t*)p = v;
             }
-        for (int i = 0; i < 256; i++) Palette.Entries[i] = PALETTEENTRY{(BYTE) i, (BYTE) (255 - i), (BYTE) (i * 3), 0};
-        if (bytesPerPixel == 1) Surface.Palette = &Palette;
+        for (int i = 0; i < 256; i++)
+            Palette.Entries[i] = PALETTEENTRY{(BYTE)i, (BYTE)(255 - i), (BYTE)(i * 3), 0};
+        if (bytesPerPixel == 1)
+            Surface.Palette = &Palette;
     }
     // The 0xRRGGBB the screen must show for display pixel (x, y).
     uint32_t Expected(int x, int y) const
@@ -63,10 +68,12 @@ struct Frame {
         uint32_t out;
         if (Surface.BytesPerPixel == 1) {
             const PALETTEENTRY& e = Palette.Entries[p[0]];
-            return (uint32_t) e.peRed << 16 | e.peGreen << 8 | e.peBlue;
+            return (uint32_t)e.peRed << 16 | e.peGreen << 8 | e.peBlue;
         }
-        if (Surface.BytesPerPixel == 2) Rgb565ToXrgbRow((const uint16_t*) p, &out, 1);
-        else out = *(const uint32_t*) p;
+        if (Surface.BytesPerPixel == 2)
+            Rgb565ToXrgbRow((const uint16_t*)p, &out, 1);
+        else
+            out = *(const uint32_t*)p;
         return out & 0xFFFFFF;
     }
 };
@@ -112,10 +119,10 @@ protected:
         long wrong = 0, lit = 0;
         for (int y = 0; y < surface->h; y++)
             for (int x = 0; x < surface->w; x++) {
-                uint32_t raw = *(uint32_t*) ((uint8_t*) surface->pixels + y * surface->pitch + x * 4);
+                uint32_t raw = *(uint32_t*)((uint8_t*)surface->pixels + y * surface->pitch + x * 4);
                 Uint8 r, g, b;
                 SDL_GetRGB(raw, format, &r, &g, &b);
-                uint32_t got = (uint32_t) r << 16 | g << 8 | b;
+                uint32_t got = (uint32_t)r << 16 | g << 8 | b;
                 if (x < layout.X || x >= layout.X + layout.Width || y < layout.Y || y >= layout.Y + layout.Height) {
                     lit += got != 0;
                     continue;
@@ -133,7 +140,8 @@ protected:
 TEST(DeviceOpenDisplay, RefusesADriverThatShowsNothingUnlessAskedForByName)
 {
     // No X server and no hint: SDL would take its offscreen driver.
-    if (access("/dev/dri/card0", F_OK) == 0) GTEST_SKIP() << "a console display (KMSDRM) may be there";
+    if (access("/dev/dri/card0", F_OK) == 0)
+        GTEST_SKIP() << "a console display (KMSDRM) may be there";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
@@ -143,9 +151,9 @@ TEST(DeviceOpenDisplay, RefusesADriverThatShowsNothingUnlessAskedForByName)
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     EXPECT_TRUE(DeviceOpenDisplay());
-    EXPECT_TRUE(DeviceOpenDisplay());   // already open
+    EXPECT_TRUE(DeviceOpenDisplay());  // already open
     DeviceCloseDisplay();
-    DeviceCloseDisplay();               // harmless twice
+    DeviceCloseDisplay();  // harmless twice
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -163,7 +171,7 @@ TEST(DeviceTicks, EveryTickLastsOneMillisecond)
     Clock::time_point start = Clock::now(), end = start + std::chrono::milliseconds(2100);
     DWORD tick = DeviceTicks();
     Clock::time_point firstSeen = Clock::now(), before = firstSeen;
-    double longest = 0;   // ms
+    double longest = 0;  // ms
     while (before < end) {
         before = Clock::now();
         DWORD now = DeviceTicks();
@@ -187,7 +195,7 @@ TEST_F(DummyDevice, OpensOneWindowAndClosesIt)
     ASSERT_NE(SdlWindow(), nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(SdlWindow()), "game");
     Uint32 flags = SDL_GetWindowFlags(SdlWindow());
-    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, (Uint32) SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, (Uint32)SDL_WINDOW_FULLSCREEN_DESKTOP);
     EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
@@ -230,7 +238,7 @@ TEST_F(DummyDevice, PresentsScaledAndLetterboxedAfterTheWindowGrows)
         ExpectOnScreen(frame);
     }
     int x, y;
-    SdlWindowToDisplay(0, 0, &x, &y);      // 800x600: the picture fills the window
+    SdlWindowToDisplay(0, 0, &x, &y);  // 800x600: the picture fills the window
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     SdlWindowToDisplay(799, 599, &x, &y);
@@ -256,16 +264,18 @@ TEST_F(DummyDevice, ShowsThePictureAsHandedOverAndTheLastOfMany)
         Frame frame(1024, 768, bytesPerPixel);
         DevicePresent(SurfacePicture(&frame.Surface));
         std::fill(frame.Memory.begin(), frame.Memory.end(), 0x55);
-        for (PALETTEENTRY& e : frame.Palette.Entries) e = PALETTEENTRY{1, 2, 3, 0};
+        for (PALETTEENTRY& e : frame.Palette.Entries)
+            e = PALETTEENTRY{1, 2, 3, 0};
         ExpectOnScreen(reference);
 
         std::vector<std::unique_ptr<Frame>> frames;
         for (int i = 0; i < 12; i++) {
             frames.push_back(std::make_unique<Frame>(1024, 768, bytesPerPixel));
-            std::fill(frames.back()->Memory.begin(), frames.back()->Memory.end(), (uint8_t) (i * 17));
+            std::fill(frames.back()->Memory.begin(), frames.back()->Memory.end(), (uint8_t)(i * 17));
         }
         Frame last(1024, 768, bytesPerPixel);
-        for (auto& f : frames) DevicePresent(SurfacePicture(&f->Surface));
+        for (auto& f : frames)
+            DevicePresent(SurfacePicture(&f->Surface));
         DevicePresent(SurfacePicture(&last.Surface));
         ExpectOnScreen(last);
     }
@@ -278,7 +288,7 @@ TEST_F(DummyDevice, IgnoresAFrameOfAnotherSize)
     DevicePresent(SurfacePicture(&first.Surface));
     Frame other(640, 480, 2);
     DevicePresent(SurfacePicture(&other.Surface));
-    DevicePresent(DevicePicture{});   // no pixels
+    DevicePresent(DevicePicture{});  // no pixels
     ExpectOnScreen(first);
 }
 
@@ -302,7 +312,7 @@ TEST_F(DummyDevice, TextureRouteShowsTheSamePicture)
                 uint32_t got = pixels[y * 1024 + x] & 0xFFFFFF, want = frame.Expected(x, y);
                 // SDL's own 5-6-5 widening is off by a level or two here and there.
                 for (int shift : {0, 8, 16})
-                    if (std::abs((int) (got >> shift & 255) - (int) (want >> shift & 255)) > 4) {
+                    if (std::abs((int)(got >> shift & 255) - (int)(want >> shift & 255)) > 4) {
                         wrong++;
                         break;
                     }
@@ -315,7 +325,8 @@ static std::vector<std::pair<int, int>> ActivationsReceived()
 {
     std::vector<std::pair<int, int>> out;
     for (const MSG& m : Received)
-        if (m.message == WM_ACTIVATE) out.push_back({LOWORD(m.wParam), HIWORD(m.wParam)});
+        if (m.message == WM_ACTIVATE)
+            out.push_back({LOWORD(m.wParam), HIWORD(m.wParam)});
     return out;
 }
 
@@ -330,7 +341,7 @@ static void PushWindowEvent(Uint8 which)
 
 TEST_F(DummyDevice, WindowEventsBecomeActivationMessages)
 {
-    ShowWindow(Window, SW_SHOWNORMAL);     // activated, as the program's entry shows it
+    ShowWindow(Window, SW_SHOWNORMAL);  // activated, as the program's entry shows it
     ASSERT_TRUE(DeviceSetMode(Window, 1024, 768, 16));
     DevicePumpEvents();
     Received.clear();
@@ -358,7 +369,8 @@ TEST_F(DummyDevice, WindowEventsBecomeActivationMessages)
         {WA_INACTIVE, 1}, {WA_ACTIVE, 1}, {WA_ACTIVE, 0},
     };
     EXPECT_EQ(ActivationsReceived(), expected);
-    for (const MSG& m : Received) EXPECT_EQ(m.hwnd, Window);
+    for (const MSG& m : Received)
+        EXPECT_EQ(m.hwnd, Window);
 }
 
 TEST_F(DummyDevice, ACloseRequestPostsOneCloseThatEndsTheWindow)
@@ -375,14 +387,16 @@ TEST_F(DummyDevice, ACloseRequestPostsOneCloseThatEndsTheWindow)
     MSG msg;
     int closes = 0;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) break;
+        if (msg.message == WM_QUIT)
+            break;
         closes += msg.message == WM_CLOSE;
         DispatchMessageA(&msg);
     }
     EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(IsWindow(Window));   // DefWindowProcA destroyed it
+    EXPECT_FALSE(IsWindow(Window));  // DefWindowProcA destroyed it
     bool destroyed = false;
-    for (const MSG& m : Received) destroyed |= m.message == WM_DESTROY;
+    for (const MSG& m : Received)
+        destroyed |= m.message == WM_DESTROY;
     EXPECT_TRUE(destroyed);
 }
 

@@ -17,13 +17,13 @@ const size_t PictureBytes = 64;
 
 std::atomic<int> LastShown{-1};
 std::atomic<int> ShownCount{0};
-std::atomic<int> ShownOutOfOrder{0}; // a picture older than one shown before
+std::atomic<int> ShownOutOfOrder{0};  // a picture older than one shown before
 std::atomic<int> ShownWhileHeld{0};
-std::atomic<bool> HeldNow{false};      // set by the test while a hold is in force
-std::atomic<bool> ShowFinished{false}; // the gated picture has been shown
-SDL_sem* Entered = nullptr;            // the show routine started a picture
-SDL_sem* Gate = nullptr;               // lets a gated picture finish
-std::atomic<bool> Gated{false};        // pictures wait at the gate while set
+std::atomic<bool> HeldNow{false};       // set by the test while a hold is in force
+std::atomic<bool> ShowFinished{false};  // the gated picture has been shown
+SDL_sem* Entered = nullptr;             // the show routine started a picture
+SDL_sem* Gate = nullptr;                // lets a gated picture finish
+std::atomic<bool> Gated{false};         // pictures wait at the gate while set
 
 int NumberOf(const HandedPicture& picture)
 {
@@ -146,7 +146,7 @@ TEST_F(HandOver, AHoldWaitsForThePictureOnTheWayAndKeepsTheNextBack)
         finishedWhenHeld = ShowFinished.load();
         HeldNow = true;
     });
-    SDL_Delay(20); // room for a hold that does not wait to return too early
+    SDL_Delay(20);  // room for a hold that does not wait to return too early
     Gated = false;
     SDL_SemPost(Gate);
     ASSERT_TRUE(HelperReturns(&holder));
@@ -182,10 +182,10 @@ TEST_F(HandOver, AStopWakesAWaiterAndEndsThePresenter)
     Gated = true;
     PutPicture(1);
     SDL_SemWait(Entered);
-    PutPicture(2); // ready, not yet taken: the waiter below waits for it
+    PutPicture(2);  // ready, not yet taken: the waiter below waits for it
     Helper waiter;
     StartHelper(&waiter, [] { HandOverWaitShown(); });
-    SDL_Delay(20); // room for the waiter to start waiting
+    SDL_Delay(20);  // room for the waiter to start waiting
     // The presenter is still on picture 1 when the stop comes; it then takes no other.
     Helper opener;
     StartHelper(&opener, [] {
@@ -306,4 +306,4 @@ TEST_F(HandOver, PacedTheLastPictureIsShownAndHoldsAndStopsStillWork)
     HandOverSetPeriod(0);
 }
 
-} // namespace
+}  // namespace

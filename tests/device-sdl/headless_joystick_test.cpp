@@ -70,12 +70,12 @@ TEST_F(HeadlessJoystick, ScriptedJoystickIsTheOnlyOneAndIsReadVerbatim)
             bool ok = InitJoystick(TestWindow());
             PollJoystick();
             bool right = ok && JoystickDevice != nullptr && InputState.JoyX == 255 && InputState.JoyLeft == 1
-                         && InputState.JoyY == 1384 && InputState.JoyDown == 1 && InputState.JoyUp == 0
-                         && InputState.JoyButtons[0] == 1 && InputState.JoyButtons[1] == 0
-                         && InputState.JoyButtons[2] == 1 && InputState.JoyButtons[10] == 0;
+                && InputState.JoyY == 1384 && InputState.JoyDown == 1 && InputState.JoyUp == 0
+                && InputState.JoyButtons[0] == 1 && InputState.JoyButtons[1] == 0 && InputState.JoyButtons[2] == 1
+                && InputState.JoyButtons[10] == 0;
             DIJOYSTATE state;
             right = right && JoystickDevice->GetDeviceState(sizeof state, &state) == DI_OK
-                    && state.rgbButtons[11] == 0x80 && state.rgbButtons[31] == 0x80 && state.lX == -257;
+                && state.rgbButtons[11] == 0x80 && state.rgbButtons[31] == 0x80 && state.lX == -257;
             ScriptedJoystickSet(0, 0, 0);
             PollJoystick();
             right = right && InputState.JoyX == 512 && InputState.JoyY == 384 && InputState.JoyButtons[0] == 0;
@@ -99,4 +99,4 @@ TEST_F(HeadlessJoystick, JoysticksOfTheMachineAreNotSeen)
         testing::ExitedWithCode(0), "");
 }
 
-} // namespace
+}  // namespace

@@ -135,10 +135,9 @@ TEST_F(InputXvfbTest, HeldKeysReachGetAsyncKeyStateAndKeyDown)
     };
     // Only left-hand modifiers: xdotool presses the left one as well for a right-hand keysym.
     const Key keys[] = {
-        {"ctrl", VK_CONTROL, 0x001D0001}, {"shift", VK_SHIFT, 0x002A0001},
-        {"space", VK_SPACE, 0x00390001}, {"Left", VK_LEFT, 0x014B0001}, {"Right", VK_RIGHT, 0x014D0001},
-        {"Up", VK_UP, 0x01480001}, {"Down", VK_DOWN, 0x01500001}, {"F12", VK_F12, 0x00580001},
-        {"Escape", VK_ESCAPE, 0x00010001},
+        {"ctrl", VK_CONTROL, 0x001D0001}, {"shift", VK_SHIFT, 0x002A0001}, {"space", VK_SPACE, 0x00390001},
+        {"Left", VK_LEFT, 0x014B0001},    {"Right", VK_RIGHT, 0x014D0001}, {"Up", VK_UP, 0x01480001},
+        {"Down", VK_DOWN, 0x01500001},    {"F12", VK_F12, 0x00580001},     {"Escape", VK_ESCAPE, 0x00010001},
     };
     for (const Key& key : keys) {
         Messages.clear();
@@ -152,12 +151,12 @@ TEST_F(InputXvfbTest, HeldKeysReachGetAsyncKeyStateAndKeyDown)
 
         std::vector<MSG> downs = Of({WM_KEYDOWN});
         ASSERT_EQ(1u, downs.size()) << key.name;
-        EXPECT_EQ((WPARAM) key.virtualKey, downs[0].wParam) << key.name;
-        EXPECT_EQ((LPARAM) key.lParam, downs[0].lParam) << key.name << std::hex << " " << downs[0].lParam;
+        EXPECT_EQ((WPARAM)key.virtualKey, downs[0].wParam) << key.name;
+        EXPECT_EQ((LPARAM)key.lParam, downs[0].lParam) << key.name << std::hex << " " << downs[0].lParam;
         EXPECT_EQ(key.lParam, InputState.KeyDownParam) << key.name;
         std::vector<MSG> ups = Of({WM_KEYUP});
         ASSERT_EQ(1u, ups.size()) << key.name;
-        EXPECT_EQ((LPARAM) (key.lParam | 0xC0000000u), ups[0].lParam) << key.name;
+        EXPECT_EQ((LPARAM)(key.lParam | 0xC0000000u), ups[0].lParam) << key.name;
     }
 }
 
@@ -172,9 +171,9 @@ TEST_F(InputXvfbTest, AutoRepeatSetsThePreviousStateBit)
     RunPumping("xset r off");
     ASSERT_TRUE(repeated) << "no auto-repeat within 10 s";
     std::vector<MSG> downs = Of({WM_KEYDOWN});
-    EXPECT_EQ((LPARAM) 0x014B0001, downs[0].lParam);
+    EXPECT_EQ((LPARAM)0x014B0001, downs[0].lParam);
     for (size_t i = 1; i < downs.size(); i++)
-        EXPECT_EQ((LPARAM) 0x414B0001, downs[i].lParam) << i;
+        EXPECT_EQ((LPARAM)0x414B0001, downs[i].lParam) << i;
 }
 
 TEST_F(InputXvfbTest, TypedTextArrivesInWindows1251)
@@ -183,7 +182,7 @@ TEST_F(InputXvfbTest, TypedTextArrivesInWindows1251)
     // only while it types it, and SDL, reading the key late on a busy machine, would find it unbound.
     RunPumping("xmodmap -e 'keycode any = Cyrillic_zhe Cyrillic_ZHE' -e 'keycode any = Cyrillic_io Cyrillic_IO'");
     Xdo("type --delay 30 'aZ'");
-    Xdo("type --delay 30 '\xD0\x96\xD1\x91'");     // Ж ё
+    Xdo("type --delay 30 '\xD0\x96\xD1\x91'");  // Ж ё
     std::vector<WPARAM> expected = {'a', 'Z', 0xC6, 0xB8};
     EXPECT_TRUE(PumpUntil([&] { return Of({WM_CHAR}).size() >= expected.size(); }));
     std::vector<MSG> chars = Of({WM_CHAR});
@@ -197,8 +196,8 @@ TEST_F(InputXvfbTest, TypedTextArrivesInWindows1251)
 std::vector<UINT> ButtonSequence()
 {
     std::vector<UINT> sequence;
-    for (const MSG& msg : Of({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
-                              WM_RBUTTONDBLCLK}))
+    for (const MSG& msg :
+         Of({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK}))
         sequence.push_back(msg.message);
     return sequence;
 }
@@ -215,7 +214,7 @@ TEST_F(InputXvfbTest, DoubleClicksArriveAsDoubleClickMessages)
     EXPECT_EQ(0, InputState.LeftButton);
     EXPECT_TRUE(LeftPressInside(100, 200, 0, 0));
 
-    PumpFor(600);      // past the double-click time
+    PumpFor(600);  // past the double-click time
     Messages.clear();
     Xdo("mousemove 300 50 click --repeat 2 --delay 100 3");
     std::vector<UINT> right = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP};
@@ -239,7 +238,7 @@ TEST_F(InputXvfbTest, MouseMovesAreMappedToTheDisplay)
     EXPECT_TRUE(PumpUntil([] { return InputState.MouseX == 1023 && InputState.MouseY == 767; }));
     std::vector<MSG> moves = Of({WM_MOUSEMOVE});
     ASSERT_FALSE(moves.empty());
-    EXPECT_EQ((LPARAM) MAKELONG(1023, 767), moves.back().lParam);
+    EXPECT_EQ((LPARAM)MAKELONG(1023, 767), moves.back().lParam);
 
     // A window of 1024 x 600 shows the display as 800 x 600 with bars 112 pixels wide.
     SDL_Window* window = SdlWindow();
@@ -259,11 +258,11 @@ TEST_F(InputXvfbTest, MouseMovesAreMappedToTheDisplay)
         int displayX, displayY;
     };
     const Case cases[] = {
-        {512, 300, 512, 384},       // the centre
-        {112, 0, 0, 0},             // the picture's top left corner
-        {911, 599, 1023, 767},      // its bottom right pixel (each window pixel names the display pixel under its centre)
-        {50, 300, 0, 384},          // on the left bar: the nearest edge
-        {1000, 10, 1023, 13},       // on the right bar
+        {512, 300, 512, 384},   // the centre
+        {112, 0, 0, 0},         // the picture's top left corner
+        {911, 599, 1023, 767},  // its bottom right pixel (each window pixel names the display pixel under its centre)
+        {50, 300, 0, 384},      // on the left bar: the nearest edge
+        {1000, 10, 1023, 13},   // on the right bar
     };
     for (const Case& c : cases) {
         Xdo("mousemove " + std::to_string(c.windowX) + " " + std::to_string(c.windowY));
@@ -272,4 +271,4 @@ TEST_F(InputXvfbTest, MouseMovesAreMappedToTheDisplay)
     }
 }
 
-} // namespace
+}  // namespace

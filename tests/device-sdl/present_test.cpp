@@ -11,15 +11,16 @@
 
 TEST(FitDisplay, ScalesToFitAndCentres)
 {
-    struct Case { int WindowWidth, WindowHeight, X, Y, Width, Height; };
+    struct Case {
+        int WindowWidth, WindowHeight, X, Y, Width, Height;
+    };
     const Case cases[] = {
-        {1024, 768, 0, 0, 1024, 768},       // the display's own size
-        {1920, 1080, 240, 0, 1440, 1080},   // wide: bars left and right
-        {1366, 768, 171, 0, 1024, 768},
-        {1280, 1024, 0, 32, 1280, 960},     // tall: bars above and below
-        {2048, 1536, 0, 0, 2048, 1536},     // exactly twice
-        {800, 600, 0, 0, 800, 600},         // smaller than the display
-        {1280, 800, 106, 0, 1067, 800},     // 1066.67 rounds to 1067
+        {1024, 768, 0, 0, 1024, 768},                                      // the display's own size
+        {1920, 1080, 240, 0, 1440, 1080},                                  // wide: bars left and right
+        {1366, 768, 171, 0, 1024, 768},   {1280, 1024, 0, 32, 1280, 960},  // tall: bars above and below
+        {2048, 1536, 0, 0, 2048, 1536},                                    // exactly twice
+        {800, 600, 0, 0, 800, 600},                                        // smaller than the display
+        {1280, 800, 106, 0, 1067, 800},                                    // 1066.67 rounds to 1067
         {3, 1000, 0, 499, 3, 2},
     };
     for (const Case& c : cases) {
@@ -39,18 +40,18 @@ TEST(FitDisplay, ScalesToFitAndCentres)
 
 TEST(WindowToDisplay, MapsThroughScaleAndBars)
 {
-    PresentLayout layout = FitDisplay(1920, 1080, 1024, 768);   // picture 1440x1080 at x 240
-    struct Case { int WindowX, WindowY, DisplayX, DisplayY; };
+    PresentLayout layout = FitDisplay(1920, 1080, 1024, 768);  // picture 1440x1080 at x 240
+    struct Case {
+        int WindowX, WindowY, DisplayX, DisplayY;
+    };
     const Case cases[] = {
-        {240, 0, 0, 0},             // the picture's top-left corner
-        {1679, 1079, 1023, 767},    // its bottom-right corner
-        {960, 540, 512, 384},       // the centre
-        {241, 1, 1, 1},             // 1.40625 window pixels a display pixel, taken at their centres
-        {243, 3, 2, 2},
-        {244, 4, 3, 3},
-        {0, 500, 0, 355},           // the left bar: the display's left edge
-        {1919, 500, 1023, 355},     // the right bar: its right edge
-        {-50, -50, 0, 0},           // outside the window
+        {240, 0, 0, 0},           // the picture's top-left corner
+        {1679, 1079, 1023, 767},  // its bottom-right corner
+        {960, 540, 512, 384},     // the centre
+        {241, 1, 1, 1},           // 1.40625 window pixels a display pixel, taken at their centres
+        {243, 3, 2, 2},          {244, 4, 3, 3}, {0, 500, 0, 355},  // the left bar: the display's left edge
+        {1919, 500, 1023, 355},                                     // the right bar: its right edge
+        {-50, -50, 0, 0},                                           // outside the window
         {5000, 5000, 1023, 767},
     };
     for (const Case& c : cases) {
@@ -68,14 +69,16 @@ TEST(WindowToDisplay, MapsThroughScaleAndBars)
 
 TEST(Rgb565ToXrgbRow, WidensEachChannelByBitRepetition)
 {
-    struct Case { uint16_t Source; uint32_t Expected; };
+    struct Case {
+        uint16_t Source;
+        uint32_t Expected;
+    };
     const Case cases[] = {
-        {0x0000, 0xFF000000}, {0xFFFF, 0xFFFFFFFF},
-        {0xF800, 0xFFFF0000}, {0x07E0, 0xFF00FF00}, {0x001F, 0xFF0000FF},
-        {0x0861, 0xFF080C08},   // RGB (15,15,15) after 5-6-5, the display's background
-        {0x8410, 0xFF848284},   // the middle values 16, 32, 16
-        {0x0821, 0xFF080408},   // the lowest step of each channel
-        {0xF81F, 0xFFFF00FF},   // the sprite color key, magenta
+        {0x0000, 0xFF000000}, {0xFFFF, 0xFFFFFFFF}, {0xF800, 0xFFFF0000}, {0x07E0, 0xFF00FF00},
+        {0x001F, 0xFF0000FF}, {0x0861, 0xFF080C08},  // RGB (15,15,15) after 5-6-5, the display's background
+        {0x8410, 0xFF848284},                        // the middle values 16, 32, 16
+        {0x0821, 0xFF080408},                        // the lowest step of each channel
+        {0xF81F, 0xFFFF00FF},                        // the sprite color key, magenta
     };
     for (const Case& c : cases) {
         uint32_t out = 0;
@@ -84,16 +87,18 @@ TEST(Rgb565ToXrgbRow, WidensEachChannelByBitRepetition)
     }
     // Every value: each channel within one level of the exact 0..255 scale.
     std::vector<uint16_t> all(65536);
-    for (int i = 0; i < 65536; i++) all[i] = (uint16_t) i;
+    for (int i = 0; i < 65536; i++)
+        all[i] = (uint16_t)i;
     std::vector<uint32_t> out(65536);
     Rgb565ToXrgbRow(all.data(), out.data(), 65536);
     int worst = 0;
     for (int i = 0; i < 65536; i++) {
         int r = (i >> 11) & 31, g = (i >> 5) & 63, b = i & 31;
-        int exact[3] = {(int) std::lround(r * 255.0 / 31), (int) std::lround(g * 255.0 / 63),
-                        (int) std::lround(b * 255.0 / 31)};
-        int got[3] = {(int) (out[i] >> 16 & 255), (int) (out[i] >> 8 & 255), (int) (out[i] & 255)};
-        for (int k = 0; k < 3; k++) worst = std::max(worst, std::abs(got[k] - exact[k]));
+        int exact[3] = {(int)std::lround(r * 255.0 / 31), (int)std::lround(g * 255.0 / 63),
+                        (int)std::lround(b * 255.0 / 31)};
+        int got[3] = {(int)(out[i] >> 16 & 255), (int)(out[i] >> 8 & 255), (int)(out[i] & 255)};
+        for (int k = 0; k < 3; k++)
+            worst = std::max(worst, std::abs(got[k] - exact[k]));
         ASSERT_EQ(out[i] >> 24, 0xFFu);
     }
     EXPECT_LE(worst, 1);
@@ -103,13 +108,17 @@ TEST(ConvertRows, EveryLengthAndAlignment)
 {
     // Vector loops have a tail: lengths around the vector widths, from odd addresses too.
     std::vector<uint16_t> source(2100);
-    for (size_t i = 0; i < source.size(); i++) source[i] = (uint16_t) (i * 2654435761u >> 7);
+    for (size_t i = 0; i < source.size(); i++)
+        source[i] = (uint16_t)(i * 2654435761u >> 7);
     uint32_t table[256];
-    for (int i = 0; i < 256; i++) table[i] = 0xFF000000u | (uint32_t) (i * 0x010203);
+    for (int i = 0; i < 256; i++)
+        table[i] = 0xFF000000u | (uint32_t)(i * 0x010203);
     std::vector<uint8_t> indices(2100);
-    for (size_t i = 0; i < indices.size(); i++) indices[i] = (uint8_t) (i * 37);
+    for (size_t i = 0; i < indices.size(); i++)
+        indices[i] = (uint8_t)(i * 37);
     std::vector<uint32_t> wide(2100);
-    for (size_t i = 0; i < wide.size(); i++) wide[i] = (uint32_t) (i * 2654435761u);
+    for (size_t i = 0; i < wide.size(); i++)
+        wide[i] = (uint32_t)(i * 2654435761u);
 
     for (int count : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 1023, 1024, 2047}) {
         for (int offset : {0, 1, 3}) {
@@ -118,7 +127,8 @@ TEST(ConvertRows, EveryLengthAndAlignment)
             for (int i = 0; i < count; i++) {
                 uint32_t p = source[offset + i];
                 uint32_t r = p >> 11, g = p >> 5 & 63, b = p & 31;
-                ASSERT_EQ(out[i + 1], 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2))
+                ASSERT_EQ(out[i + 1],
+                          0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2))
                     << "count " << count << " offset " << offset << " at " << i;
             }
             EXPECT_EQ(out[0], 0xDEADBEEF);
@@ -126,12 +136,14 @@ TEST(ConvertRows, EveryLengthAndAlignment)
 
             std::fill(out.begin(), out.end(), 0xDEADBEEF);
             PaletteToXrgbRow(indices.data() + offset, table, out.data() + 1, count);
-            for (int i = 0; i < count; i++) ASSERT_EQ(out[i + 1], table[indices[offset + i]]);
+            for (int i = 0; i < count; i++)
+                ASSERT_EQ(out[i + 1], table[indices[offset + i]]);
             EXPECT_EQ(out[count + 1], 0xDEADBEEF);
 
             std::fill(out.begin(), out.end(), 0xDEADBEEF);
             XrgbToXrgbRow(wide.data() + offset, out.data() + 1, count);
-            for (int i = 0; i < count; i++) ASSERT_EQ(out[i + 1], wide[offset + i] | 0xFF000000u);
+            for (int i = 0; i < count; i++)
+                ASSERT_EQ(out[i + 1], wide[offset + i] | 0xFF000000u);
             EXPECT_EQ(out[count + 1], 0xDEADBEEF);
         }
     }
@@ -146,26 +158,31 @@ struct ScaleFixture {
     PresentScaler Scaler;
 
     ScaleFixture(int width, int height, int windowWidth, int windowHeight)
-        : Width(width), Height(height), Frame((size_t) width * height),
-          Window((size_t) windowWidth * windowHeight, 0x12345678), WindowWidth(windowWidth), WindowHeight(windowHeight)
+        : Width(width)
+        , Height(height)
+        , Frame((size_t)width * height)
+        , Window((size_t)windowWidth * windowHeight, 0x12345678)
+        , WindowWidth(windowWidth)
+        , WindowHeight(windowHeight)
     {
-        for (size_t i = 0; i < Frame.size(); i++) Frame[i] = (uint16_t) (i * 40503u);
+        for (size_t i = 0; i < Frame.size(); i++)
+            Frame[i] = (uint16_t)(i * 40503u);
         PreparePresentScaler(Scaler, FitDisplay(windowWidth, windowHeight, width, height), width, height);
     }
     void Draw()
     {
         PresentSource source;
-        source.Pixels = (const uint8_t*) Frame.data();
+        source.Pixels = (const uint8_t*)Frame.data();
         source.Pitch = Width * 2;
         source.Width = Width;
         source.Height = Height;
         source.BytesPerPixel = 2;
-        DrawPresentFrame(Scaler, source, (uint8_t*) Window.data(), WindowWidth * 4);
+        DrawPresentFrame(Scaler, source, (uint8_t*)Window.data(), WindowWidth * 4);
     }
     uint32_t Expected(int x, int y)
     {
         uint32_t out;
-        Rgb565ToXrgbRow(&Frame[(size_t) y * Width + x], &out, 1);
+        Rgb565ToXrgbRow(&Frame[(size_t)y * Width + x], &out, 1);
         return out;
     }
 };
@@ -174,7 +191,9 @@ TEST(DrawPresentFrame, ThePixelUnderEveryWindowPositionIsTheOneTheMouseReports)
 {
     // Upscaled by a fraction, exactly twice, unscaled, downscaled, to a width that is no multiple
     // of the vector step, and a tiny display scaled by almost 4.
-    struct Case { int WindowWidth, WindowHeight, DisplayWidth = 1024, DisplayHeight = 768; };
+    struct Case {
+        int WindowWidth, WindowHeight, DisplayWidth = 1024, DisplayHeight = 768;
+    };
     for (Case c : {Case{1920, 1080}, Case{2048, 1536}, Case{1024, 768}, Case{1280, 1024}, Case{700, 500},
                    Case{1283, 1000}, Case{50, 30, 13, 7}}) {
         SCOPED_TRACE(testing::Message() << c.WindowWidth << "x" << c.WindowHeight);
@@ -184,10 +203,11 @@ TEST(DrawPresentFrame, ThePixelUnderEveryWindowPositionIsTheOneTheMouseReports)
         long wrong = 0, bars = 0;
         for (int y = 0; y < c.WindowHeight; y++)
             for (int x = 0; x < c.WindowWidth; x++) {
-                uint32_t got = f.Window[(size_t) y * c.WindowWidth + x];
-                bool inside = x >= layout.X && x < layout.X + layout.Width && y >= layout.Y && y < layout.Y + layout.Height;
+                uint32_t got = f.Window[(size_t)y * c.WindowWidth + x];
+                bool inside =
+                    x >= layout.X && x < layout.X + layout.Width && y >= layout.Y && y < layout.Y + layout.Height;
                 if (!inside) {
-                    bars += got != 0x12345678;   // the bars are left alone
+                    bars += got != 0x12345678;  // the bars are left alone
                     continue;
                 }
                 int dx, dy;
@@ -211,11 +231,13 @@ TEST(DrawPresentFrame, UpscalingShowsEveryDisplayPixelInOrder)
         for (int i = 0; i < size; i++) {
             int x = axis == 0 ? layout.X + i : layout.X + 700;
             int y = axis == 0 ? layout.Y + 300 : layout.Y + i;
-            uint32_t got = f.Window[(size_t) y * 1920 + x];
+            uint32_t got = f.Window[(size_t)y * 1920 + x];
             int dx, dy;
             WindowToDisplay(layout, 1024, 768, x, y, &dx, &dy);
-            if (axis == 0) dx = next;
-            else dy = next;
+            if (axis == 0)
+                dx = next;
+            else
+                dy = next;
             if (got == f.Expected(dx, dy)) {
                 run++;
             } else {
@@ -235,14 +257,15 @@ TEST(DrawPresentFrame, UpscalingShowsEveryDisplayPixelInOrder)
 TEST(DrawPresentFrame, PaletteAndThirtyTwoBitFrames)
 {
     const int width = 64, height = 48;
-    std::vector<uint8_t> indices((size_t) width * height);
-    std::vector<uint32_t> wide((size_t) width * height);
+    std::vector<uint8_t> indices((size_t)width * height);
+    std::vector<uint32_t> wide((size_t)width * height);
     for (size_t i = 0; i < indices.size(); i++) {
-        indices[i] = (uint8_t) (i * 7);
-        wide[i] = (uint32_t) (i * 2654435761u) & 0x00FFFFFF;
+        indices[i] = (uint8_t)(i * 7);
+        wide[i] = (uint32_t)(i * 2654435761u) & 0x00FFFFFF;
     }
     uint32_t table[256];
-    for (int i = 0; i < 256; i++) table[i] = 0xFF000000u | (uint32_t) (255 - i) << 16 | (uint32_t) i;
+    for (int i = 0; i < 256; i++)
+        table[i] = 0xFF000000u | (uint32_t)(255 - i) << 16 | (uint32_t)i;
 
     PresentScaler scaler;
     PreparePresentScaler(scaler, FitDisplay(128, 96, width, height), width, height);
@@ -255,16 +278,16 @@ TEST(DrawPresentFrame, PaletteAndThirtyTwoBitFrames)
     source.Pitch = width;
     source.BytesPerPixel = 1;
     source.Palette = table;
-    DrawPresentFrame(scaler, source, (uint8_t*) window.data(), 128 * 4);
+    DrawPresentFrame(scaler, source, (uint8_t*)window.data(), 128 * 4);
     for (int y = 0; y < 96; y++)
         for (int x = 0; x < 128; x++)
             ASSERT_EQ(window[y * 128 + x], table[indices[(y / 2) * width + x / 2]]) << x << "," << y;
 
-    source.Pixels = (const uint8_t*) wide.data();
+    source.Pixels = (const uint8_t*)wide.data();
     source.Pitch = width * 4;
     source.BytesPerPixel = 4;
     source.Palette = nullptr;
-    DrawPresentFrame(scaler, source, (uint8_t*) window.data(), 128 * 4);
+    DrawPresentFrame(scaler, source, (uint8_t*)window.data(), 128 * 4);
     for (int y = 0; y < 96; y++)
         for (int x = 0; x < 128; x++)
             ASSERT_EQ(window[y * 128 + x], wide[(y / 2) * width + x / 2] | 0xFF000000u) << x << "," << y;
@@ -275,11 +298,11 @@ TEST(DrawPresentFrame, RefusesAFrameOfAnotherSize)
     ScaleFixture f(1024, 768, 1024, 768);
     PresentSource source;
     std::vector<uint16_t> small(640 * 480, 0xFFFF);
-    source.Pixels = (const uint8_t*) small.data();
+    source.Pixels = (const uint8_t*)small.data();
     source.Pitch = 640 * 2;
     source.Width = 640;
     source.Height = 480;
-    DrawPresentFrame(f.Scaler, source, (uint8_t*) f.Window.data(), 1024 * 4);
+    DrawPresentFrame(f.Scaler, source, (uint8_t*)f.Window.data(), 1024 * 4);
     EXPECT_EQ(f.Window[0], 0x12345678u);
     EXPECT_EQ(f.Window[1024 * 768 - 1], 0x12345678u);
 }

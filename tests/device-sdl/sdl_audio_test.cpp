@@ -80,7 +80,7 @@ TEST_F(SdlAudio, DiskDriverFileHoldsWhatWasPlayed)
 
     WavHeader h;
     h.Channels = 2;
-    WriteWav(Dir.Path("tone.wav"), h, SampleBytes(SquareWave(2205, 2, 10000)));    // 50 ms at 44100 Hz
+    WriteWav(Dir.Path("tone.wav"), h, SampleBytes(SquareWave(2205, 2, 10000)));  // 50 ms at 44100 Hz
     int32_t slot = 0;
     ASSERT_TRUE(LoadSound(slot, Dir.Path("tone.wav").c_str()));
     struct Play {
@@ -90,7 +90,7 @@ TEST_F(SdlAudio, DiskDriverFileHoldsWhatWasPlayed)
         StartSound(p.Pan, p.Volume, 0, slot);
         ASSERT_TRUE(WaitUntilStopped(slot));
     }
-    ReleaseSound();     // closes the output: the file is complete
+    ReleaseSound();  // closes the output: the file is complete
 
     std::vector<int16_t> out = SamplesOf(ReadFileBytes(raw));
     auto runs = SoundingRuns(out);
@@ -112,7 +112,7 @@ TEST_F(SdlAudio, DummyDriverPlaysInRealTime)
     ASSERT_TRUE(InitDirectSound(MainWindow));
     ASSERT_GT(MixerRate(), 0);
     WavHeader h;
-    WriteWav(Dir.Path("tone.wav"), h, SampleBytes(SquareWave(8820, 1, 10000)));    // 200 ms at 44100 Hz
+    WriteWav(Dir.Path("tone.wav"), h, SampleBytes(SquareWave(8820, 1, 10000)));  // 200 ms at 44100 Hz
     int32_t slot = 3;
     ASSERT_TRUE(LoadSound(slot, Dir.Path("tone.wav").c_str()));
     auto start = std::chrono::steady_clock::now();
@@ -149,7 +149,7 @@ static void LeaveStaleSoundServer(const ScratchDir& dir)
     std::string socketPath = runtime + "/pulse/native";
     ASSERT_LT(socketPath.size(), sizeof address.sun_path);
     strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(bind(fd, (sockaddr*) &address, sizeof address), 0);
+    ASSERT_EQ(bind(fd, (sockaddr*)&address, sizeof address), 0);
     close(fd);
     struct stat info;
     ASSERT_EQ(stat(socketPath.c_str(), &info), 0);
@@ -166,7 +166,8 @@ static void LeaveStaleSoundServer(const ScratchDir& dir)
 static int CountLines(const std::string& text, const std::string& line)
 {
     int count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) count++;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        count++;
     return count;
 }
 
@@ -176,11 +177,11 @@ TEST_F(SdlAudio, WithAStaleSoundServerAndNoDriverAskedForThePlayIsSilent)
     const std::string told = "no sound output could be opened: playing without sound\n";
     struct Case {
         const char* Name;
-        const char* Driver;   // SDL_AUDIODRIVER, null: unset
-        bool NoSound;         // --nosound
+        const char* Driver;  // SDL_AUDIODRIVER, null: unset
+        bool NoSound;        // --nosound
         bool Opens;
-        bool Silent;          // on SDL's silent output
-        int Told;             // lines saying so
+        bool Silent;  // on SDL's silent output
+        int Told;     // lines saying so
     };
     const Case cases[] = {
         {"nothing asked for", nullptr, false, true, true, 1},
@@ -191,8 +192,10 @@ TEST_F(SdlAudio, WithAStaleSoundServerAndNoDriverAskedForThePlayIsSilent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.Driver) setenv("SDL_AUDIODRIVER", c.Driver, 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        if (c.Driver)
+            setenv("SDL_AUDIODRIVER", c.Driver, 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
         SdlSilentAudio(c.NoSound);
         testing::internal::CaptureStderr();
         bool opened = InitDirectSound(MainWindow);

@@ -18,7 +18,7 @@ SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, int repeat = 0, Uint16 mo
     event.type = type;
     event.key.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = (Uint8) repeat;
+    event.key.repeat = (Uint8)repeat;
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
     event.key.keysym.mod = mod;
@@ -58,7 +58,7 @@ TEST(SdlKeyPacking, KeyDownUpAndRepeat)
     const Case cases[] = {
         {SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 0, KMOD_NONE, WM_KEYDOWN, VK_ESCAPE, 0x00010001},
         {SDL_KEYDOWN, SDL_SCANCODE_LEFT, 0, KMOD_NONE, WM_KEYDOWN, VK_LEFT, 0x014B0001},
-        {SDL_KEYDOWN, SDL_SCANCODE_LEFT, 1, KMOD_NONE, WM_KEYDOWN, VK_LEFT, 0x414B0001},   // auto-repeat
+        {SDL_KEYDOWN, SDL_SCANCODE_LEFT, 1, KMOD_NONE, WM_KEYDOWN, VK_LEFT, 0x414B0001},  // auto-repeat
         {SDL_KEYUP, SDL_SCANCODE_LEFT, 0, KMOD_NONE, WM_KEYUP, VK_LEFT, 0xC14B0001},
         {SDL_KEYDOWN, SDL_SCANCODE_RIGHT, 0, KMOD_NONE, WM_KEYDOWN, VK_RIGHT, 0x014D0001},
         {SDL_KEYDOWN, SDL_SCANCODE_UP, 0, KMOD_NONE, WM_KEYDOWN, VK_UP, 0x01480001},
@@ -72,8 +72,8 @@ TEST(SdlKeyPacking, KeyDownUpAndRepeat)
         {SDL_KEYDOWN, SDL_SCANCODE_A, 0, KMOD_NONE, WM_KEYDOWN, 'A', 0x001E0001},
         {SDL_KEYDOWN, SDL_SCANCODE_0, 0, KMOD_NONE, WM_KEYDOWN, '0', 0x000B0001},
         {SDL_KEYDOWN, SDL_SCANCODE_DELETE, 0, KMOD_NONE, WM_KEYDOWN, 0x2E, 0x01530001},
-        {SDL_KEYDOWN, SDL_SCANCODE_KP_4, 0, KMOD_NONE, WM_KEYDOWN, 0x64, 0x004B0001},      // not extended
-        {SDL_KEYDOWN, SDL_SCANCODE_B, 0, KMOD_LALT, WM_SYSKEYDOWN, 'B', 0x20300001},       // with Alt
+        {SDL_KEYDOWN, SDL_SCANCODE_KP_4, 0, KMOD_NONE, WM_KEYDOWN, 0x64, 0x004B0001},  // not extended
+        {SDL_KEYDOWN, SDL_SCANCODE_B, 0, KMOD_LALT, WM_SYSKEYDOWN, 'B', 0x20300001},   // with Alt
         {SDL_KEYUP, SDL_SCANCODE_LALT, 0, KMOD_NONE, WM_SYSKEYUP, 0x12, 0xE0380001},
         {SDL_KEYDOWN, SDL_SCANCODE_F10, 0, KMOD_NONE, WM_SYSKEYDOWN, 0x79, 0x00440001},
     };
@@ -83,7 +83,8 @@ TEST(SdlKeyPacking, KeyDownUpAndRepeat)
         EXPECT_EQ(c.scancode == SDL_SCANCODE_ESCAPE ? 2u : 1u, messages.size()) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(c.message, messages[0].Message) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(c.virtualKey, messages[0].WParam) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ((LPARAM) c.lParam, messages[0].LParam) << SDL_GetScancodeName(c.scancode) << std::hex << " " << messages[0].LParam;
+        EXPECT_EQ((LPARAM)c.lParam, messages[0].LParam)
+            << SDL_GetScancodeName(c.scancode) << std::hex << " " << messages[0].LParam;
     }
 }
 
@@ -91,14 +92,14 @@ TEST(SdlKeyPacking, KeysWithoutTextGiveTheirCharacter)
 {
     std::vector<InputMessage> messages = Messages(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
     ASSERT_EQ(2u, messages.size());
-    EXPECT_EQ((UINT) WM_KEYDOWN, messages[0].Message);
-    EXPECT_EQ((UINT) WM_CHAR, messages[1].Message);
+    EXPECT_EQ((UINT)WM_KEYDOWN, messages[0].Message);
+    EXPECT_EQ((UINT)WM_CHAR, messages[1].Message);
     EXPECT_EQ(0x0Du, messages[1].WParam);
     messages = Messages(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1));
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ(0x1Bu, messages[1].WParam);
     EXPECT_EQ(1u, Messages(KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN)).size());
-    EXPECT_EQ(0u, Messages(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_MUTE)).size());      // no key code for it
+    EXPECT_EQ(0u, Messages(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_MUTE)).size());  // no key code for it
 }
 
 SDL_Event TextEvent(const char* utf8)
@@ -120,18 +121,21 @@ TEST(SdlTextPacking, OneCharMessagePerCharacterInWindows1251)
     const Case cases[] = {
         {"a", {'a'}},
         {"Zz9 ", {'Z', 'z', '9', ' '}},
-        {"\xD0\x96\xD0\xB6", {0xC6, 0xE6}},                 // Ж ж
-        {"\xD0\x81\xD1\x91", {0xA8, 0xB8}},                 // Ё ё
-        {"\xE2\x82\xAC\xE2\x84\x96", {0x88, 0xB9}},         // € №
-        {"\xC3\xA9", {}},                                   // é: not in the code page
-        {"x\xF0\x9F\x98\x80y", {'x', 'y'}},                 // an emoji between: dropped
-        {"\xFF" "a\xC0\xAF" "b\xE2\x82", {'a', 'b'}},       // malformed bytes are skipped
+        {"\xD0\x96\xD0\xB6", {0xC6, 0xE6}},          // Ж ж
+        {"\xD0\x81\xD1\x91", {0xA8, 0xB8}},          // Ё ё
+        {"\xE2\x82\xAC\xE2\x84\x96", {0x88, 0xB9}},  // € №
+        {"\xC3\xA9", {}},                            // é: not in the code page
+        {"x\xF0\x9F\x98\x80y", {'x', 'y'}},          // an emoji between: dropped
+        {"\xFF"
+         "a\xC0\xAF"
+         "b\xE2\x82",
+         {'a', 'b'}},  // malformed bytes are skipped
     };
     for (const Case& c : cases) {
         std::vector<InputMessage> messages = Messages(TextEvent(c.utf8));
         ASSERT_EQ(c.codes.size(), messages.size()) << c.utf8;
         for (size_t i = 0; i < messages.size(); i++) {
-            EXPECT_EQ((UINT) WM_CHAR, messages[i].Message);
+            EXPECT_EQ((UINT)WM_CHAR, messages[i].Message);
             EXPECT_EQ(c.codes[i], messages[i].WParam) << c.utf8 << " #" << i;
             EXPECT_EQ(1, messages[i].LParam);
         }
@@ -185,12 +189,12 @@ TEST(SdlMousePacking, ButtonsAndModifiers)
         ASSERT_EQ(1u, messages.size()) << x;
         EXPECT_EQ(c.message, messages[0].Message) << x;
         EXPECT_EQ(c.flags, messages[0].WParam) << x;
-        EXPECT_EQ((LPARAM) MAKELONG(x, 700), messages[0].LParam) << x;
-        x += 100;   // far from the last press: no double click
+        EXPECT_EQ((LPARAM)MAKELONG(x, 700), messages[0].LParam) << x;
+        x += 100;  // far from the last press: no double click
     }
     SDL_SetModState(KMOD_NONE);
     for (Uint8 button : {SDL_BUTTON_X1, SDL_BUTTON_X2})
-        EXPECT_EQ(0u, Messages(ButtonEvent(SDL_MOUSEBUTTONDOWN, button, 5, 5)).size()) << (int) button;
+        EXPECT_EQ(0u, Messages(ButtonEvent(SDL_MOUSEBUTTONDOWN, button, 5, 5)).size()) << (int)button;
 
     SDL_Event motion;
     memset(&motion, 0, sizeof motion);
@@ -199,8 +203,8 @@ TEST(SdlMousePacking, ButtonsAndModifiers)
     motion.motion.y = 767;
     std::vector<InputMessage> messages = Messages(motion);
     ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ((UINT) WM_MOUSEMOVE, messages[0].Message);
-    EXPECT_EQ((LPARAM) MAKELONG(1023, 767), messages[0].LParam);
+    EXPECT_EQ((UINT)WM_MOUSEMOVE, messages[0].Message);
+    EXPECT_EQ((LPARAM)MAKELONG(1023, 767), messages[0].LParam);
 }
 
 TEST(SdlInputEvents, OtherEventsAreNotInput)
@@ -213,4 +217,4 @@ TEST(SdlInputEvents, OtherEventsAreNotInput)
     }
 }
 
-} // namespace
+}  // namespace

@@ -17,18 +17,19 @@
 static bool ReadPpm(const char* path, int* width, int* height, std::vector<unsigned char>* pixels)
 {
     FILE* file = fopen(path, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     int maxValue = 0;
     bool ok = fscanf(file, "P6 %d %d %d", width, height, &maxValue) == 3 && (maxValue == 255 || maxValue == 65535)
-              && *width > 0 && *height > 0 && fgetc(file) != EOF;
+        && *width > 0 && *height > 0 && fgetc(file) != EOF;
     if (ok) {
-        size_t samples = (size_t) *width * *height * 3;
+        size_t samples = (size_t)*width * *height * 3;
         int bytes = maxValue == 255 ? 1 : 2;
         std::vector<unsigned char> raw(samples * bytes);
         ok = fread(raw.data(), 1, raw.size(), file) == raw.size();
         pixels->resize(samples);
         for (size_t i = 0; ok && i < samples; i++)
-            (*pixels)[i] = bytes == 1 ? raw[i] : (unsigned char) ((raw[2 * i] << 8 | raw[2 * i + 1]) * 255 / 65535);
+            (*pixels)[i] = bytes == 1 ? raw[i] : (unsigned char)((raw[2 * i] << 8 | raw[2 * i + 1]) * 255 / 65535);
     }
     fclose(file);
     return ok;
@@ -43,20 +44,23 @@ static int CheckBoxText(const char* path)
         fprintf(stderr, "cannot read %s\n", path);
         return 2;
     }
-    auto at = [&](int x, int y) { return &pixels[((size_t) y * width + x) * 3]; };
+    auto at = [&](int x, int y) { return &pixels[((size_t)y * width + x) * 3]; };
     const unsigned char* ground = at(1, 1);
     auto ink = [&](int x, int y) {
         const unsigned char* p = at(x, y);
         return p[0] + p[1] + p[2] > ground[0] + ground[1] + ground[2] + 150;
     };
-    struct Band { int Top, Bottom, Left, Right; };
+    struct Band {
+        int Top, Bottom, Left, Right;
+    };
     std::vector<Band> bands;
     bool inside = false;
     for (int y = 0; y < height; y++) {
         int left = width, right = -1;
         for (int x = 0; x < width; x++)
             if (ink(x, y)) {
-                if (x < left) left = x;
+                if (x < left)
+                    left = x;
                 right = x;
             }
         if (right < 0) {
@@ -68,8 +72,10 @@ static int CheckBoxText(const char* path)
         inside = true;
         Band& band = bands.back();
         band.Bottom = y;
-        if (left < band.Left) band.Left = left;
-        if (right > band.Right) band.Right = right;
+        if (left < band.Left)
+            band.Left = left;
+        if (right > band.Right)
+            band.Right = right;
     }
     for (const Band& b : bands)
         printf("ink rows %d-%d, columns %d-%d\n", b.Top, b.Bottom, b.Left, b.Right);
@@ -103,10 +109,11 @@ int main(int argc, char** argv)
     }
     int want[3] = {atoi(argv[2]), atoi(argv[3]), atoi(argv[4])};
     int tolerance = atoi(argv[5]);
-    auto at = [&](int x, int y) { return &pixels[((size_t) y * width + x) * 3]; };
+    auto at = [&](int x, int y) { return &pixels[((size_t)y * width + x) * 3]; };
     auto isBackground = [&](const unsigned char* p) {
         for (int c = 0; c < 3; c++)
-            if (abs(p[c] - want[c]) > tolerance) return false;
+            if (abs(p[c] - want[c]) > tolerance)
+                return false;
         return true;
     };
 
@@ -117,10 +124,14 @@ int main(int argc, char** argv)
         for (int x = 0; x < width; x++)
             if (isBackground(at(x, y))) {
                 background++;
-                if (x < left) left = x;
-                if (x > right) right = x;
-                if (y < top) top = y;
-                if (y > bottom) bottom = y;
+                if (x < left)
+                    left = x;
+                if (x > right)
+                    right = x;
+                if (y < top)
+                    top = y;
+                if (y > bottom)
+                    bottom = y;
             }
     if (background == 0) {
         const unsigned char* p = at(width / 2, height / 2);
@@ -144,7 +155,7 @@ int main(int argc, char** argv)
         ok = false;
     }
     // The game may draw things on the background; most of the area is still background.
-    double share = (double) background / ((double) boxWidth * boxHeight);
+    double share = (double)background / ((double)boxWidth * boxHeight);
     if (share < 0.8) {
         fprintf(stderr, "only %.1f%% of the area is background\n", share * 100);
         ok = false;
@@ -152,9 +163,11 @@ int main(int argc, char** argv)
     long lit = 0;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
-            if (x >= left && x <= right && y >= top && y <= bottom) continue;
+            if (x >= left && x <= right && y >= top && y <= bottom)
+                continue;
             const unsigned char* p = at(x, y);
-            if (p[0] > 4 || p[1] > 4 || p[2] > 4) lit++;
+            if (p[0] > 4 || p[1] > 4 || p[2] > 4)
+                lit++;
         }
     if (lit > 0) {
         fprintf(stderr, "%ld pixels outside the area are not black\n", lit);

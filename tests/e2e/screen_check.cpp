@@ -35,10 +35,11 @@ struct Image {
 bool ReadPpm(const std::string& path, Image* image)
 {
     FILE* file = fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     int maxValue = 0;
     bool ok = fscanf(file, "P6 %d %d %d", &image->width, &image->height, &maxValue) == 3 && maxValue == 255
-              && image->width > 0 && image->height > 0 && fgetc(file) != EOF;
+        && image->width > 0 && image->height > 0 && fgetc(file) != EOF;
     if (ok) {
         image->rgb.resize((size_t)image->width * image->height * 3);
         ok = fread(image->rgb.data(), 1, image->rgb.size(), file) == image->rgb.size();
@@ -70,7 +71,8 @@ void Fail(const char* format, const std::string& detail = "")
 bool Near(const unsigned char* p, const int* want, int tolerance)
 {
     for (int c = 0; c < 3; c++)
-        if (abs(p[c] - want[c]) > tolerance) return false;
+        if (abs(p[c] - want[c]) > tolerance)
+            return false;
     return true;
 }
 
@@ -80,12 +82,27 @@ bool Near(const unsigned char* a, const unsigned char* b, int tolerance)
     return Near(a, want, tolerance);
 }
 
-bool IsBackground(const unsigned char* p) { return Near(p, BackgroundColor, 4); }
-bool IsMagenta(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255; }
-bool IsWhite(const unsigned char* p) { return p[0] >= 230 && p[1] >= 230 && p[2] >= 230; }
-bool IsBarGreen(const unsigned char* p) { return p[0] <= 40 && p[1] >= 190 && p[2] <= 40; }
+bool IsBackground(const unsigned char* p)
+{
+    return Near(p, BackgroundColor, 4);
+}
+bool IsMagenta(const unsigned char* p)
+{
+    return p[0] == 255 && p[1] == 0 && p[2] == 255;
+}
+bool IsWhite(const unsigned char* p)
+{
+    return p[0] >= 230 && p[1] >= 230 && p[2] >= 230;
+}
+bool IsBarGreen(const unsigned char* p)
+{
+    return p[0] <= 40 && p[1] >= 190 && p[2] <= 40;
+}
 // The label's (255,255,40), solid (edge pixels blended with what lies below are not counted).
-bool IsLabelYellow(const unsigned char* p) { return p[0] >= 200 && p[1] >= 200 && p[2] <= 110; }
+bool IsLabelYellow(const unsigned char* p)
+{
+    return p[0] >= 200 && p[1] >= 200 && p[2] <= 110;
+}
 
 // A sprite's opaque pixels, in the sheet's coordinates.
 struct Mask {
@@ -118,16 +135,25 @@ double MatchShare(const Image& screen, const Image& sheet, const Mask& mask, int
     int seen = 0, same = 0;
     for (size_t i = 0; i < mask.xs.size(); i++) {
         int sx = x + mask.xs[i] - left, sy = y + mask.ys[i];
-        if (!screen.Inside(sx, sy) || (skip && skip->Holds(sx, sy))) continue;
+        if (!screen.Inside(sx, sy) || (skip && skip->Holds(sx, sy)))
+            continue;
         seen++;
-        if (Near(screen.At(sx, sy), sheet.At(mask.xs[i], mask.ys[i]), Tolerance)) same++;
+        if (Near(screen.At(sx, sy), sheet.At(mask.xs[i], mask.ys[i]), Tolerance))
+            same++;
     }
-    if (visible) *visible = seen;
+    if (visible)
+        *visible = seen;
     return seen ? (double)same / seen : 0.0;
 }
 
-uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-uint16_t Le16(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
+uint32_t Le32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+}
+uint16_t Le16(const unsigned char* p)
+{
+    return (uint16_t)(p[0] | p[1] << 8);
+}
 
 void CheckHeader(const char* path)
 {
@@ -175,10 +201,12 @@ void CheckBackground(const Image& screen)
     long count = 0;
     for (int y = 0; y < Height; y++)
         for (int x = 0; x < Width; x++)
-            if (IsBackground(screen.At(x, y))) count++;
+            if (IsBackground(screen.At(x, y)))
+                count++;
     double share = (double)count / (Width * Height);
     printf("background: %.1f%% of the screen\n", 100 * share);
-    if (share < 0.85) Fail("%s", "less than 85% of the screen shows the background");
+    if (share < 0.85)
+        Fail("%s", "less than 85% of the screen shows the background");
 }
 
 // The ship's hull: the pixels opaque and alike in all three frames (only the
@@ -189,7 +217,8 @@ Mask HullMask(const Image& ship)
     for (int y = 0; y < ShipFrameHeight; y++)
         for (int x = 0; x < ShipFrameWidth; x++) {
             const unsigned char* a = ship.At(x, y);
-            if (IsMagenta(a)) continue;
+            if (IsMagenta(a))
+                continue;
             bool same = true;
             for (int frame = 1; frame < 3 && same; frame++) {
                 const unsigned char* b = ship.At(x + frame * ShipFrameWidth, y);
@@ -217,20 +246,26 @@ bool CheckShip(const Image& screen, const Image& ship, int shipX)
     int bestX = 0, bestVisible = 0;
     double best = -1, atExpected = 0;
     std::vector<int> candidates{-70, 894};
-    for (int x = ShipStartX; x > -70; x -= 5) candidates.push_back(x);
-    for (int x = ShipStartX + 5; x < 894; x += 5) candidates.push_back(x);
+    for (int x = ShipStartX; x > -70; x -= 5)
+        candidates.push_back(x);
+    for (int x = ShipStartX + 5; x < 894; x += 5)
+        candidates.push_back(x);
     for (int x : candidates) {
         int visible = 0;
         double share = MatchShare(screen, ship, hull, 0, x, ShipY, &visible, &bar);
-        if (x == shipX) atExpected = share;
-        if (share > best) best = share, bestX = x, bestVisible = visible;
+        if (x == shipX)
+            atExpected = share;
+        if (share > best)
+            best = share, bestX = x, bestVisible = visible;
     }
     // Enemy shots and sparks may lie over a part of it.
     const double enough = 0.75;
-    printf("ship: %.1f%% of the hull matches at x %d (best: %.1f%% at x %d, %d pixels visible)\n",
-           100 * atExpected, shipX, 100 * best, bestX, bestVisible);
-    if (atExpected >= enough) return true;
-    bool onItsWay = (bestX - ShipStartX) * (shipX - ShipStartX) >= 0 && abs(bestX - ShipStartX) < abs(shipX - ShipStartX);
+    printf("ship: %.1f%% of the hull matches at x %d (best: %.1f%% at x %d, %d pixels visible)\n", 100 * atExpected,
+           shipX, 100 * best, bestX, bestVisible);
+    if (atExpected >= enough)
+        return true;
+    bool onItsWay =
+        (bestX - ShipStartX) * (shipX - ShipStartX) >= 0 && abs(bestX - ShipStartX) < abs(shipX - ShipStartX);
     if (best >= enough && onItsWay) {
         printf("the ship is still on its way to x %d\n", shipX);
         return false;
@@ -252,12 +287,15 @@ bool CheckShots(const Image& screen, const Image& sheet, int shotX)
     for (int y = -sheet.height + 10; y + sheet.height <= 588; y++) {
         int visible = 0;
         double share = MatchShare(screen, sheet, mask, 0, shotX, y, &visible);
-        if (share < 0.85 || visible < (int)mask.xs.size() / 3) continue;
-        if (!found.empty() && y - found.back() < sheet.height / 2) continue;
+        if (share < 0.85 || visible < (int)mask.xs.size() / 3)
+            continue;
+        if (!found.empty() && y - found.back() < sheet.height / 2)
+            continue;
         found.push_back(y);
     }
     std::string list;
-    for (int y : found) list += " " + std::to_string(y);
+    for (int y : found)
+        list += " " + std::to_string(y);
     printf("player shots at x %d: %zu, at y%s\n", shotX, found.size(), list.c_str());
     if (found.size() < 3) {
         printf("fewer than three shots above the ship\n");
@@ -283,7 +321,8 @@ int Rand()
 void CheckStars(const Image& screen, const Image& sheet)
 {
     Mask cells[3];
-    for (int frame = 0; frame < 3; frame++) cells[frame] = OpaquePixels(sheet, 16 * frame, 16, 16);
+    for (int frame = 0; frame < 3; frame++)
+        cells[frame] = OpaquePixels(sheet, 16 * frame, 16, 16);
     // The star field is the first thing the game draws from its random source.
     int found = 0, counted = 0;
     int regions[4][4] = {};
@@ -295,9 +334,11 @@ void CheckStars(const Image& screen, const Image& sheet)
         for (int frame = 0; frame < 3; frame++) {
             int seen = 0;
             double share = MatchShare(screen, sheet, cells[frame], 16 * frame, x, y, &seen);
-            if (share > best) best = share, visible = seen;
+            if (share > best)
+                best = share, visible = seen;
         }
-        if (visible < 3) continue;  // off the edge
+        if (visible < 3)
+            continue;  // off the edge
         counted++;
         if (best >= 0.9) {
             found++;
@@ -306,10 +347,13 @@ void CheckStars(const Image& screen, const Image& sheet)
     }
     int regionsWithStars = 0;
     for (auto& row : regions)
-        for (int n : row) regionsWithStars += n > 0;
+        for (int n : row)
+            regionsWithStars += n > 0;
     printf("stars: %d of %d in place, in %d of 16 regions of the screen\n", found, counted, regionsWithStars);
-    if (found < counted * 85 / 100) Fail("%s", "fewer than 85% of the stars show at their places");
-    if (regionsWithStars < 16) Fail("%s", "the stars are not scattered over the whole screen");
+    if (found < counted * 85 / 100)
+        Fail("%s", "fewer than 85% of the stars show at their places");
+    if (regionsWithStars < 16)
+        Fail("%s", "the stars are not scattered over the whole screen");
 }
 
 // Share of white pixels on the border of the rectangle (left, top)-(right, bottom).
@@ -317,9 +361,11 @@ double WhiteBorder(const Image& screen, int left, int top, int right, int bottom
 {
     int edge = 0, white = 0;
     for (int x = left; x <= right; x++)
-        for (int y : {top, bottom}) edge++, white += IsWhite(screen.At(x, y));
+        for (int y : {top, bottom})
+            edge++, white += IsWhite(screen.At(x, y));
     for (int y = top + 1; y < bottom; y++)
-        for (int x : {left, right}) edge++, white += IsWhite(screen.At(x, y));
+        for (int x : {left, right})
+            edge++, white += IsWhite(screen.At(x, y));
     return (double)white / edge;
 }
 
@@ -337,18 +383,23 @@ void CheckHealthBar(const Image& screen)
     // Fill: from x 50, 15 rows from y 738, hitPoints x 150 / 1000 wide; green from 660 hit points up.
     auto greenRows = [&](int x) {
         int n = 0;
-        for (int y = 738; y <= 752; y++) n += IsBarGreen(screen.At(x, y));
+        for (int y = 738; y <= 752; y++)
+            n += IsBarGreen(screen.At(x, y));
         return n;
     };
     int width = 0, greenColumns = 0;
     for (int x = 50; x < 200; x++)
-        if (greenRows(x) >= 5) width = x - 49;
-    for (int x = 50; x < 50 + width; x++) greenColumns += greenRows(x) == 15;
+        if (greenRows(x) >= 5)
+            width = x - 49;
+    for (int x = 50; x < 50 + width; x++)
+        greenColumns += greenRows(x) == 15;
     const unsigned char* p = screen.At(50, 745);
-    printf("health bar fill: %d pixels wide, %d columns all green; (50,745) is (%d,%d,%d)\n", width, greenColumns,
-           p[0], p[1], p[2]);
-    if (width < 99) Fail("%s", "the health bar's green fill is not at least 99 pixels wide from x 50");
-    if (greenColumns < width * 8 / 10) Fail("%s", "the green fill does not fill the bar's 15 rows");
+    printf("health bar fill: %d pixels wide, %d columns all green; (50,745) is (%d,%d,%d)\n", width, greenColumns, p[0],
+           p[1], p[2]);
+    if (width < 99)
+        Fail("%s", "the health bar's green fill is not at least 99 pixels wide from x 50");
+    if (greenColumns < width * 8 / 10)
+        Fail("%s", "the green fill does not fill the bar's 15 rows");
     for (int y = 738; y <= 752; y++)
         if (IsBarGreen(screen.At(48, y)) || IsBarGreen(screen.At(201, y)) || IsBarGreen(screen.At(49, y))) {
             Fail("%s", "green beside the health bar");
@@ -366,9 +417,11 @@ void CheckLabel(const Image& screen, const Image& reference)
     // Solid yellow pixels in the label's box.
     int inBox = 0;
     for (int y = 5; y <= 22; y++)
-        for (int x = 10; x <= 100; x++) inBox += IsLabelYellow(screen.At(x, y));
+        for (int x = 10; x <= 100; x++)
+            inBox += IsLabelYellow(screen.At(x, y));
     printf("frame-rate label: %d yellow pixels in (10,5)-(100,22)\n", inBox);
-    if (inBox < 40) Fail("%s", "no frame-rate label in yellow at (10, 5)");
+    if (inBox < 40)
+        Fail("%s", "no frame-rate label in yellow at (10, 5)");
 
     // The shape of "Fps - ": the replay draws the same label with the same
     // font; its digits differ. The glyphs are the runs of columns with yellow;
@@ -376,8 +429,10 @@ void CheckLabel(const Image& screen, const Image& reference)
     std::vector<std::pair<int, int>> glyphs;
     for (int x = 0; x < 200; x++) {
         bool any = false;
-        for (int y = 0; y < 40 && !any; y++) any = IsLabelYellow(reference.At(x, y));
-        if (!any) continue;
+        for (int y = 0; y < 40 && !any; y++)
+            any = IsLabelYellow(reference.At(x, y));
+        if (!any)
+            continue;
         if (!glyphs.empty() && glyphs.back().second == x - 1)
             glyphs.back().second = x;
         else
@@ -403,7 +458,8 @@ void CheckLabel(const Image& screen, const Image& reference)
         Fail("%s", "the replay's label does not start at x 10");
     if (shown < textPixels * 95 / 100 || textPixels < 20)
         Fail("%s", "the label's \"Fps - \" is not drawn as the replay draws it");
-    if (stray > textPixels / 4) Fail("%s", "yellow pixels around the label's \"Fps - \" that the replay does not have");
+    if (stray > textPixels / 4)
+        Fail("%s", "yellow pixels around the label's \"Fps - \" that the replay does not have");
 }
 
 }  // namespace
@@ -447,8 +503,10 @@ int main(int argc, char** argv)
     }
     bool shipInPlace = CheckShip(screen, ship, shipX);
     bool shotsInPlace = shipInPlace && CheckShots(screen, shot, shotX);
-    if (Failures == 0 && !shipInPlace) return 3;
-    if (Failures == 0 && !shotsInPlace) return 4;
+    if (Failures == 0 && !shipInPlace)
+        return 3;
+    if (Failures == 0 && !shotsInPlace)
+        return 4;
     CheckBackground(screen);
     CheckStars(screen, star);
     CheckHealthBar(screen);

@@ -9,8 +9,13 @@
 
 TEST_F(GameTest, ExplosionBurstRangesOrderAndDraws)
 {
-    struct Range { int32_t lo, hi; };
-    struct Piece { int32_t kind; Range x, y, life; };
+    struct Range {
+        int32_t lo, hi;
+    };
+    struct Piece {
+        int32_t kind;
+        Range x, y, life;
+    };
     const Piece large = {LargeExplosion, {52, 123}, {152, 239}, {40, 79}};
     const Piece small = {SmallExplosion, {100, 123}, {200, 239}, {60, 119}};
     std::vector<std::vector<int32_t>> seenMin(2, std::vector<int32_t>(3, 1 << 30));

@@ -8,10 +8,12 @@
 
 TEST(ApproxDistance, Examples)
 {
-    struct Case { int32_t dx, dy, d; };
+    struct Case {
+        int32_t dx, dy, d;
+    };
     const Case table[] = {
-        {100, 0, 100}, {100, 100, 131}, {30, 40, 49}, {3, 4, 6}, {0, 0, 0},
-        {-100, -50, 116}, {11, 11, 15}, {16, 0, 16}, {0, -16, 16}, {-40, 30, 49},
+        {100, 0, 100},    {100, 100, 131}, {30, 40, 49}, {3, 4, 6},    {0, 0, 0},
+        {-100, -50, 116}, {11, 11, 15},    {16, 0, 16},  {0, -16, 16}, {-40, 30, 49},
     };
     for (const Case& c : table)
         EXPECT_EQ(ApproxDistance(c.dx, c.dy), c.d) << c.dx << "," << c.dy;
@@ -19,14 +21,18 @@ TEST(ApproxDistance, Examples)
 
 TEST(MoveToward, Examples)
 {
-    struct Case { int32_t x, y, tx, ty; bool reached; int32_t ex, ey; };
+    struct Case {
+        int32_t x, y, tx, ty;
+        bool reached;
+        int32_t ex, ey;
+    };
     const Case table[] = {
         {100, 100, 100, 110, true, 100, 100},
         {100, 100, 100, 116, false, 100, 115},
-        {100, 100, 111, 111, true, 100, 100},   // d = 15 is not more than the step
+        {100, 100, 111, 111, true, 100, 100},  // d = 15 is not more than the step
         {100, 100, 112, 111, false, 111, 110},
         {100, 100, 200, 200, false, 111, 111},
-        {0, 0, -100, -50, false, -12, -6},       // truncated toward zero, not floored
+        {0, 0, -100, -50, false, -12, -6},  // truncated toward zero, not floored
         {-5, 0, -100, 0, false, -20, 0},
         {500, -100, 500, 300, false, 500, -85},
         {7, 7, 7, 7, true, 7, 7},

@@ -87,7 +87,7 @@ TEST_F(GameTest, SavingPowerFramesReadTheTicksOfSpinningOnes)
     EXPECT_GE(HeadlessSleepCount() - sleeps, 25);
     EXPECT_TRUE(saving == spinning);
     for (size_t i = 0; i < saving.size(); i++)
-        EXPECT_EQ(saving[i].After - saving[i].Before, 11u) << "frame " << i; // 11 clock reads a frame
+        EXPECT_EQ(saving[i].After - saving[i].Before, 11u) << "frame " << i;  // 11 clock reads a frame
     EXPECT_EQ(saving.back().Fps, 90);
 }
 
@@ -108,7 +108,7 @@ TEST_F(GameTest, ListsDrawBackToFrontInUpdateOrder)
 {
     // A staircase of overlapping objects, 5 pixels apart: each step's top-left corner shows
     // the object drawn last among those covering it, which must be that step's own.
-    const uint32_t colors[6] = {RgbToPixel(255, 0, 0), RgbToPixel(0, 255, 0), RgbToPixel(0, 0, 255),
+    const uint32_t colors[6] = {RgbToPixel(255, 0, 0),   RgbToPixel(0, 255, 0),   RgbToPixel(0, 0, 255),
                                 RgbToPixel(255, 255, 0), RgbToPixel(0, 255, 255), RgbToPixel(255, 0, 255 - 8)};
     StarSurface = SolidSurface(48, 16, colors[0]);
     const int32_t kinds[5] = {Enemy1, ShotA, Ship, EnemyShot, SmallExplosion};
@@ -122,13 +122,13 @@ TEST_F(GameTest, ListsDrawBackToFrontInUpdateOrder)
     GameObject enemy = SpawnFromPrototype(Enemy1);
     enemy.x = enemy.targetX = base;
     enemy.y = enemy.targetY = base;
-    enemy.animCountdown = 100;   // stays put
-    enemy.fireCountdown = 100;   // holds fire
-    enemy.hitOffsetX = 2000;     // out of reach of the shot
+    enemy.animCountdown = 100;  // stays put
+    enemy.fireCountdown = 100;  // holds fire
+    enemy.hitOffsetX = 2000;    // out of reach of the shot
     ListAppend(Enemies, enemy);
     GameObject shot = SpawnFromPrototype(ShotA);
     shot.x = base + 5;
-    shot.y = base + 5 + 10;      // moves up 10 before it is drawn
+    shot.y = base + 5 + 10;  // moves up 10 before it is drawn
     ListAppend(PlayerShots, shot);
     GameObject& ship = ListFirst(Players)->value;
     ship.x = base + 10;

@@ -16,7 +16,9 @@ TEST(Random, FirstValuesFromProgramStart)
 
 TEST(Random, RangesExcludeTheUpperBound)
 {
-    struct Case { int32_t a, b; };
+    struct Case {
+        int32_t a, b;
+    };
     for (Case c : {Case{2, 6}, Case{1, 4}, Case{-48, 24}}) {
         std::set<int32_t> seen;
         for (int i = 0; i < 2000; i++) {
@@ -116,8 +118,7 @@ static std::vector<int32_t> ShownFrames(AnimFrame* chain, int frames)
 TEST(Animation, FrameShownForThePreviousFramesDurationPlusOne)
 {
     // Durations d1, d2, d3 = 2, 0, 3: frame 2 for 3 updates, frame 3 for 1, frame 1 for 4, repeat.
-    EXPECT_EQ(ShownFrames(Chain({2, 0, 3}), 12),
-              (std::vector<int32_t>{1, 1, 1, 2, 0, 0, 0, 0, 1, 1, 1, 2}));
+    EXPECT_EQ(ShownFrames(Chain({2, 0, 3}), 12), (std::vector<int32_t>{1, 1, 1, 2, 0, 0, 0, 0, 1, 1, 1, 2}));
     // A one-frame chain never leaves its frame; its countdown is reloaded each time.
     AnimFrame* single = Chain({3});
     GameObject object = {};

@@ -23,13 +23,14 @@ static void Hold(std::initializer_list<int> keys)
 
 TEST_F(GameTest, SteeringIsClampedToItsArea)
 {
-    struct Case { int32_t x, y; int key; int32_t expectX, expectY; };
+    struct Case {
+        int32_t x, y;
+        int key;
+        int32_t expectX, expectY;
+    };
     const Case table[] = {
-        {-68, 300, VK_LEFT, -70, 300},
-        {894, 300, VK_RIGHT, 894, 300},  // 70 pixels of the sprite beyond the right edge
-        {892, 300, VK_RIGHT, 894, 300},
-        {500, 3, VK_UP, 500, 0},
-        {500, 696, VK_DOWN, 500, 698},
+        {-68, 300, VK_LEFT, -70, 300},  {894, 300, VK_RIGHT, 894, 300},  // 70 pixels of the sprite beyond the right edge
+        {892, 300, VK_RIGHT, 894, 300}, {500, 3, VK_UP, 500, 0},        {500, 696, VK_DOWN, 500, 698},
         {500, 400, VK_UP, 500, 395},
     };
     for (const Case& c : table) {
@@ -55,7 +56,12 @@ TEST_F(GameTest, SteeringIsClampedToItsArea)
 
 TEST_F(GameTest, LastHeldWeaponWins)
 {
-    struct Case { std::vector<int> keys; std::vector<int> buttons; int32_t kind; int32_t offset; };
+    struct Case {
+        std::vector<int> keys;
+        std::vector<int> buttons;
+        int32_t kind;
+        int32_t offset;
+    };
     const std::vector<Case> table = {
         {{VK_CONTROL}, {}, ShotA, 82},
         {{VK_SHIFT}, {}, ShotB, 75},
@@ -173,10 +179,20 @@ TEST_F(GameTest, ShipDrawnBeforeItsMoveFlashAfterIt)
 TEST_F(GameTest, HealthBarWidthsAndColors)
 {
     const uint32_t green = RgbToPixel(0, 220, 0);
-    struct Case { int32_t hitPoints; int32_t width; uint32_t color; };
+    struct Case {
+        int32_t hitPoints;
+        int32_t width;
+        uint32_t color;
+    };
     const Case table[] = {
-        {1000, 150, green}, {660, 99, green}, {659, 98, YellowColor}, {330, 49, YellowColor},
-        {329, 49, RedColor}, {7, 1, RedColor}, {6, 0, 0}, {1, 0, 0},
+        {1000, 150, green},
+        {660, 99, green},
+        {659, 98, YellowColor},
+        {330, 49, YellowColor},
+        {329, 49, RedColor},
+        {7, 1, RedColor},
+        {6, 0, 0},
+        {1, 0, 0},
     };
     for (const Case& c : table) {
         ClearScreen();

@@ -8,11 +8,14 @@
 
 TEST(BoxesOverlap, TruncatedHalvesAndStrictTests)
 {
-    struct Case { int32_t r[8]; bool overlap; };
+    struct Case {
+        int32_t r[8];
+        bool overlap;
+    };
     const Case table[] = {
         {{0, 0, 10, 10, 10, 0, 10, 10}, false},  // touching
         {{0, 0, 10, 10, 9, 0, 10, 10}, true},
-        {{0, 0, 15, 15, 14, 0, 1, 1}, false},    // a 1-pixel box has no extent
+        {{0, 0, 15, 15, 14, 0, 1, 1}, false},  // a 1-pixel box has no extent
         {{0, 0, 15, 15, 6, 6, 2, 2}, true},
         {{0, 0, 10, 10, 0, 10, 10, 10}, false},
         {{0, 0, 10, 10, 0, 9, 10, 10}, true},

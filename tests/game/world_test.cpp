@@ -20,9 +20,11 @@ TEST_F(GameTest, StarsFromAFreshRandomSource)
     std::vector<Star> stars;
     for (ObjectNode<Star>* n = ListFirst(Stars); n; n = n->next)
         stars.push_back(n->value);
-    struct Expected { int index, x, y; };
-    for (Expected e : {Expected{0, 41, 35}, {1, 190, 388}, {2, 737, 364}, {3, 214, 174}, {4, 338, 656},
-                       {299, 175, 638}}) {
+    struct Expected {
+        int index, x, y;
+    };
+    for (Expected e :
+         {Expected{0, 41, 35}, {1, 190, 388}, {2, 737, 364}, {3, 214, 174}, {4, 338, 656}, {299, 175, 638}}) {
         EXPECT_EQ(stars[e.index].x, e.x) << "star " << e.index + 1;
         EXPECT_EQ(stars[e.index].y, e.y) << "star " << e.index + 1;
     }
@@ -116,7 +118,9 @@ TEST_F(GameTest, ShipIsACopyOfTheFirstPrototype)
 
 TEST_F(GameTest, MuzzleFlashChainAndSheets)
 {
-    struct Expected { int32_t srcX, srcY, width, height, duration; };
+    struct Expected {
+        int32_t srcX, srcY, width, height, duration;
+    };
     const Expected table[] = {{0, 0, 0, 0, 10}, {128, 0, 128, 100, 0}, {0, 0, 0, 0, 0}, {0, 0, 128, 100, 0}};
     ASSERT_NE(FlashFirstFrame, nullptr);
     EXPECT_EQ(FlashFrame, FlashFirstFrame);
@@ -155,15 +159,18 @@ TEST(GameSetup, SheetsLoadIntoTheirKindsEntries)
     ASSERT_FALSE(folder.empty());
     std::string data = folder + "/data";
     ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
-    struct Sheet { int32_t index; const char* name; };
+    struct Sheet {
+        int32_t index;
+        const char* name;
+    };
     const Sheet sheets[] = {
-        {-1, "star"}, {0, "ship"}, {1, "enemy-01"}, {2, "enemy-02"}, {3, "enemy-03"}, {4, "enemy-04"},
-        {5, "boss-1"}, {6, "box"}, {8, "fire"}, {7, "shot"}, {9, "shot-01"}, {10, "shot-02"},
+        {-1, "star"},    {0, "ship"},      {1, "enemy-01"},  {2, "enemy-02"}, {3, "enemy-03"}, {4, "enemy-04"},
+        {5, "boss-1"},   {6, "box"},       {8, "fire"},      {7, "shot"},     {9, "shot-01"},  {10, "shot-02"},
         {11, "shot-03"}, {12, "explo-01"}, {13, "explo-02"}, {14, "power"},
     };
     for (const Sheet& s : sheets) {
-        std::string command = "convert -size " + std::to_string(20 + s.index) + "x8 xc:'#3080C0' BMP3:" + data +
-                              "/" + s.name + ".bmp";
+        std::string command =
+            "convert -size " + std::to_string(20 + s.index) + "x8 xc:'#3080C0' BMP3:" + data + "/" + s.name + ".bmp";
         ASSERT_EQ(RunShell(command), 0) << command;
     }
     char previous[4096];

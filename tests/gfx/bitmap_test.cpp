@@ -143,7 +143,8 @@ protected:
         for (int y = 0; y < reference.Height; y++)
             for (int x = 0; x < reference.Width; x++) {
                 uint32_t v = PixelAt(s, x, y);
-                ASSERT_EQ(PixelAt(DrawSurface, 100 + x, 200 + y), v == ColorKey ? 0 : v) << what << " " << x << ", " << y;
+                ASSERT_EQ(PixelAt(DrawSurface, 100 + x, 200 + y), v == ColorKey ? 0 : v)
+                    << what << " " << x << ", " << y;
             }
         s->Release();
     }
@@ -261,29 +262,86 @@ TEST(BitmapDamage, DamagedFilesNeverReadPastTheirBytes)
         {"top-down height -10", set32(22, (uint32_t)-10), Null},
         {"height -2^31", set32(22, 0x80000000), Null},
         {"height 16385", set32(22, 16385), Null},
-        {"16384 x 16384 in a small file", [](std::vector<uint8_t>* b) { Put32(b, 18, 16384); Put32(b, 22, 16384); }, Null},
+        {"16384 x 16384 in a small file",
+         [](std::vector<uint8_t>* b) {
+             Put32(b, 18, 16384);
+             Put32(b, 22, 16384);
+         },
+         Null},
         {"wider than its rows", set32(18, 97), Null},
         {"taller than its rows", set32(22, 11), Null},
-        {"1 bit, 16384 x 16384", [](std::vector<uint8_t>* b) { Put16(b, 28, 1); Put32(b, 18, 16384); Put32(b, 22, 16384); }, Null},
+        {"1 bit, 16384 x 16384",
+         [](std::vector<uint8_t>* b) {
+             Put16(b, 28, 1);
+             Put32(b, 18, 16384);
+             Put32(b, 22, 16384);
+         },
+         Null},
         {"1 bit per pixel", set16(28, 1), Unpainted},
         {"4 bits per pixel", set16(28, 4), Unpainted},
         {"0 bits per pixel", set16(28, 0), Null},
         {"2 bits per pixel", set16(28, 2), Null},
-        {"0 bits, 16384 x 16384 in 54 bytes", [](std::vector<uint8_t>* b) {
-             Put16(b, 28, 0); Put32(b, 18, 16384); Put32(b, 22, 16384); b->resize(54); }, Null},
+        {"0 bits, 16384 x 16384 in 54 bytes",
+         [](std::vector<uint8_t>* b) {
+             Put16(b, 28, 0);
+             Put32(b, 18, 16384);
+             Put32(b, 22, 16384);
+             b->resize(54);
+         },
+         Null},
         {"64 bits per pixel", set16(28, 64), Null},
-        {"8 bits without a color table", [](std::vector<uint8_t>* b) { Put16(b, 28, 8); b->resize(54 + 500); }, Null},
-        {"8 bits, color table past the end", [](std::vector<uint8_t>* b) { Put16(b, 28, 8); Put32(b, 14, 0xFFFFFF00); }, Null},
-        {"8 bits, 2^32-1 colors used", [](std::vector<uint8_t>* b) { Put16(b, 28, 8); Put32(b, 46, 0xFFFFFFFF); }, Either},
-        {"8 bits, 3 colors used", [](std::vector<uint8_t>* b) { Put16(b, 28, 8); Put32(b, 46, 3); }, Either},
+        {"8 bits without a color table",
+         [](std::vector<uint8_t>* b) {
+             Put16(b, 28, 8);
+             b->resize(54 + 500);
+         },
+         Null},
+        {"8 bits, color table past the end",
+         [](std::vector<uint8_t>* b) {
+             Put16(b, 28, 8);
+             Put32(b, 14, 0xFFFFFF00);
+         },
+         Null},
+        {"8 bits, 2^32-1 colors used",
+         [](std::vector<uint8_t>* b) {
+             Put16(b, 28, 8);
+             Put32(b, 46, 0xFFFFFFFF);
+         },
+         Either},
+        {"8 bits, 3 colors used",
+         [](std::vector<uint8_t>* b) {
+             Put16(b, 28, 8);
+             Put32(b, 46, 3);
+         },
+         Either},
         {"header size 0", set32(14, 0), Unpainted},
         {"header size 2^32-1", set32(14, 0xFFFFFFFF), Either},
         {"run-length compressed", set32(30, 1), Unpainted},
-        {"bit fields, 16 bits", [](std::vector<uint8_t>* b) { Put32(b, 30, 3); Put16(b, 28, 16); }, Either},
-        {"bit fields, 32 bits, no room for masks", [](std::vector<uint8_t>* b) { Put32(b, 30, 3); Put16(b, 28, 32); Put32(b, 18, 1); Put32(b, 22, 1); b->resize(58); }, Null},
-        {"bit fields, masks not one run of bits", [](std::vector<uint8_t>* b) {
-             Put32(b, 30, 3); Put16(b, 28, 32); Put32(b, 18, 20);
-             Put32(b, 54, 0xF0F0F0F0); Put32(b, 58, 0x0F0F0F0F); Put32(b, 62, 0xFFFFFFFF); }, Painted},
+        {"bit fields, 16 bits",
+         [](std::vector<uint8_t>* b) {
+             Put32(b, 30, 3);
+             Put16(b, 28, 16);
+         },
+         Either},
+        {"bit fields, 32 bits, no room for masks",
+         [](std::vector<uint8_t>* b) {
+             Put32(b, 30, 3);
+             Put16(b, 28, 32);
+             Put32(b, 18, 1);
+             Put32(b, 22, 1);
+             b->resize(58);
+         },
+         Null},
+        {"bit fields, masks not one run of bits",
+         [](std::vector<uint8_t>* b) {
+             Put32(b, 30, 3);
+             Put16(b, 28, 32);
+             Put32(b, 18, 20);
+             Put32(b, 54, 0xF0F0F0F0);
+             Put32(b, 58, 0x0F0F0F0F);
+             Put32(b, 62, 0xFFFFFFFF);
+         },
+         Painted},
         {"planes 0", set16(26, 0), Unpainted},
     };
     std::string folder = TempFolder();

@@ -136,11 +136,18 @@ TEST_F(Dib, ColorTablesAndRefusals)
     EXPECT_EQ(PixelAt(Surface, 2, 0), 0x00FF00u);
     // What it does not do, it refuses without drawing.
     Dib24 dib(2, 2);
-    EXPECT_EQ(StretchDIBits(Dc, 5, 5, 2, 2, 0, 0, 2, 2, dib.Bits.data(), (const BITMAPINFO*)&dib.Header, 1, SRCCOPY), 0);
-    EXPECT_EQ(StretchDIBits(Dc, 5, 5, 2, 2, 0, 0, 2, 2, dib.Bits.data(), (const BITMAPINFO*)&dib.Header, DIB_RGB_COLORS, 0x00EE0086), 0);
+    EXPECT_EQ(StretchDIBits(Dc, 5, 5, 2, 2, 0, 0, 2, 2, dib.Bits.data(), (const BITMAPINFO*)&dib.Header, 1, SRCCOPY),
+              0);
+    EXPECT_EQ(StretchDIBits(Dc, 5, 5, 2, 2, 0, 0, 2, 2, dib.Bits.data(), (const BITMAPINFO*)&dib.Header, DIB_RGB_COLORS,
+                            0x00EE0086),
+              0);
     dib.Header.biCompression = 1;
-    EXPECT_EQ(StretchDIBits(Dc, 5, 5, 2, 2, 0, 0, 2, 2, dib.Bits.data(), (const BITMAPINFO*)&dib.Header, DIB_RGB_COLORS, SRCCOPY), 0);
-    EXPECT_EQ(StretchDIBits(nullptr, 5, 5, 2, 2, 0, 0, 2, 2, dib.Bits.data(), (const BITMAPINFO*)&dib.Header, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(StretchDIBits(Dc, 5, 5, 2, 2, 0, 0, 2, 2, dib.Bits.data(), (const BITMAPINFO*)&dib.Header, DIB_RGB_COLORS,
+                            SRCCOPY),
+              0);
+    EXPECT_EQ(StretchDIBits(nullptr, 5, 5, 2, 2, 0, 0, 2, 2, dib.Bits.data(), (const BITMAPINFO*)&dib.Header,
+                            DIB_RGB_COLORS, SRCCOPY),
+              0);
     EXPECT_EQ(PixelAt(Surface, 5, 5), 0u);
 }
 

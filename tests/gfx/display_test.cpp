@@ -44,8 +44,10 @@ HWND OpenWindow()
 std::string FolderWithPalette()
 {
     std::string folder = MakeTempFolder();
-    std::string command = "mkdir -p '" + folder + "/data' && convert -size 1x256 gradient:'#000080'-'#FF8000' "
-                          "-type Palette -compress none BMP3:'" + folder + "/data/palette.bmp'";
+    std::string command = "mkdir -p '" + folder
+        + "/data' && convert -size 1x256 gradient:'#000080'-'#FF8000' "
+          "-type Palette -compress none BMP3:'"
+        + folder + "/data/palette.bmp'";
     EXPECT_EQ(RunShell(command), 0) << command;
     return folder;
 }
@@ -62,7 +64,7 @@ void PrintTo(const DepthCase& c, std::ostream* os)
     *os << c.Requested << " bits";
 }
 
-class DisplayDepth : public ::testing::TestWithParam<DepthCase> {};
+class DisplayDepth : public ::testing::TestWithParam<DepthCase> { };
 
 TEST_P(DisplayDepth, RunsAtASupportedDepthWithItsColorKey)
 {
@@ -218,7 +220,7 @@ TEST(Display, LockSurfaceRestoresALostSurfaceAndGivesUpInTheEnd)
         EXPECT_TRUE(LockSurface(DrawSurface, &pixels, &pitch));
         UnlockSurface(DrawSurface);
 
-        FaultArm("ddraw.Lock.lost");          // lost at every lock: the retry is bounded
+        FaultArm("ddraw.Lock.lost");  // lost at every lock: the retry is bounded
         pixels = nullptr;
         EXPECT_FALSE(LockSurface(DrawSurface, &pixels, &pitch));
         EXPECT_EQ(pixels, nullptr);
@@ -254,7 +256,7 @@ TEST(Display, ClearSurfaceAndGetSurfaceLayout)
         EXPECT_FALSE(ClearSurface(DrawSurface));
         UnlockSurface(DrawSurface);
 
-        DrawSurface->Lost = true;       // neither of them restores
+        DrawSurface->Lost = true;  // neither of them restores
         EXPECT_FALSE(ClearSurface(DrawSurface));
         EXPECT_FALSE(GetSurfaceLayout(DrawSurface, &p, &h));
     });
@@ -264,7 +266,10 @@ TEST(Display, OffscreenSurfacesGoWhereMemoryModeSays)
 {
     InChild([]() {
         ASSERT_TRUE(InitDirectDraw(OpenWindow(), 16));
-        struct { int Mode; bool Made; } cases[] = {{3, true}, {2, false}, {1, true}, {0, false}, {4, false}, {-1, false}};
+        struct {
+            int Mode;
+            bool Made;
+        } cases[] = {{3, true}, {2, false}, {1, true}, {0, false}, {4, false}, {-1, false}};
         for (auto c : cases) {
             MemoryMode = c.Mode;
             IDirectDrawSurface7* s = CreateOffscreenSurface(40, 30);
@@ -311,11 +316,11 @@ TEST(Display, RestoreSurfacesLooksAtDrawSurfaceOnlyAfterALostPrimary)
 TEST(Display, ReleaseDirectDrawClearsEverythingAndIsHarmlessTwice)
 {
     InChild([]() {
-        ReleaseDirectDraw();            // before InitDirectDraw
+        ReleaseDirectDraw();  // before InitDirectDraw
         ASSERT_TRUE(InitDirectDraw(OpenWindow(), 16));
         Surfaces[0] = CreateOffscreenSurface(4, 4);
         SurfaceCount = 1;
-        IDirectDrawSurface7* sprite = CreateOffscreenSurface(4, 4);   // a caller's own surface
+        IDirectDrawSurface7* sprite = CreateOffscreenSurface(4, 4);  // a caller's own surface
         EXPECT_TRUE(HeadlessDisplayOpen());
         ReleaseDirectDraw();
         EXPECT_EQ(DirectDrawObject, nullptr);

@@ -46,8 +46,8 @@ protected:
 
 // Where a sprite of the given source rectangle lands: every screen pixel it covers,
 // unclipped placement cut to the screen, with key pixels left out.
-Picture ExpectedSprite(const Picture& before, IDirectDrawSurface7* source, int x, int y, int srcX, int srcY,
-                       int width, int height)
+Picture ExpectedSprite(const Picture& before, IDirectDrawSurface7* source, int x, int y, int srcX, int srcY, int width,
+                       int height)
 {
     Picture picture = before;
     for (int row = 0; row < height; row++)
@@ -74,7 +74,7 @@ TEST_F(Draw, SpritesAreClippedAtEveryEdge)
     IDirectDrawSurface7* source = Sprite(96, 80, [](int x, int y) { return x + y < 30; });
     const SpriteCase cases[] = {
         {"inside", 300, 200, 16, 8, 64, 64, true},
-        {"left -10", -10, 100, 16, 8, 64, 64, true},          // source columns from 26 on, 54 wide
+        {"left -10", -10, 100, 16, 8, 64, 64, true},  // source columns from 26 on, 54 wide
         {"right 20 on screen", 1024 - 20, 100, 16, 8, 64, 64, true},
         {"top -10", 500, -10, 16, 8, 64, 64, true},
         {"bottom 20 on screen", 500, 768 - 20, 16, 8, 64, 64, true},
@@ -333,10 +333,19 @@ TEST_P(Colors, RgbToPixelGivesTheDisplaysValue)
     int bpp = GetParam();
     ASSERT_TRUE(OpenDisplay(bpp));
     const ColorCase cases[] = {
-        {16, 255, 0, 255, 0xF81F}, {16, 0, 0, 0, 0}, {16, 255, 255, 255, 0xFFFF}, {16, 8, 4, 8, 0x0821},
-        {16, 7, 3, 7, 0}, {16, 0x1FF, 0x100, 0x1FF, 0xF81F},  // only the low 8 bits count
-        {32, 0, 0, 0, 0}, {32, 255, 0, 255, 0xFF00FF}, {32, 1, 2, 3, 0x010203},
-        {8, 255, 0, 255, 254}, {8, 0, 0, 0, 0}, {8, 255, 255, 255, 255}, {8, 130, 129, 131, 130},
+        {16, 255, 0, 255, 0xF81F},
+        {16, 0, 0, 0, 0},
+        {16, 255, 255, 255, 0xFFFF},
+        {16, 8, 4, 8, 0x0821},
+        {16, 7, 3, 7, 0},
+        {16, 0x1FF, 0x100, 0x1FF, 0xF81F},  // only the low 8 bits count
+        {32, 0, 0, 0, 0},
+        {32, 255, 0, 255, 0xFF00FF},
+        {32, 1, 2, 3, 0x010203},
+        {8, 255, 0, 255, 254},
+        {8, 0, 0, 0, 0},
+        {8, 255, 255, 255, 255},
+        {8, 130, 129, 131, 130},
     };
     for (const ColorCase& c : cases) {
         if (c.Bpp == bpp) {

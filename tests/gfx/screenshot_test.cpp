@@ -38,7 +38,7 @@ struct Block {
 
 // Colored blocks over a dark background, one in each corner.
 const Block Blocks[] = {
-    {0, 0, 100, 50, 255, 0, 0},        {924, 0, 100, 50, 0, 255, 0},   {0, 718, 100, 50, 0, 0, 255},
+    {0, 0, 100, 50, 255, 0, 0},         {924, 0, 100, 50, 0, 255, 0},      {0, 718, 100, 50, 0, 0, 255},
     {924, 718, 100, 50, 255, 255, 255}, {400, 300, 200, 100, 255, 0, 255}, {600, 500, 64, 64, 200, 120, 40},
 };
 
@@ -194,7 +194,7 @@ TEST_P(Screenshot, ColumnsStartAtXAndOffSurfacePartsAreZero)
 INSTANTIATE_TEST_SUITE_P(Depth, Screenshot, ::testing::Values(8, 16, 32),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bit"; });
 
-class Screenshot16 : public Screenshot {};
+class Screenshot16 : public Screenshot { };
 
 TEST_P(Screenshot16, SavingAgainReplacesTheFile)
 {

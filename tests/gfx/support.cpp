@@ -167,8 +167,8 @@ bool SamePicture(IDirectDrawSurface7* surface, const Picture& expected, const st
         differing++;
         if (shown++ < 8) {
             char line[160];
-            snprintf(line, sizeof line, "  (%zu, %zu): 0x%X, expected 0x%X\n", i % surface->Width,
-                     i / surface->Width, got[i], expected[i]);
+            snprintf(line, sizeof line, "  (%zu, %zu): 0x%X, expected 0x%X\n", i % surface->Width, i / surface->Width,
+                     got[i], expected[i]);
             report += line;
         }
     }
@@ -182,7 +182,8 @@ bool SamePicture(IDirectDrawSurface7* surface, const Picture& expected, const st
     SaveForPerson(surface, got, base + ".got.bmp");
     SaveForPerson(surface, expected, base + ".expected.bmp");
     char cwd[4096];
-    ADD_FAILURE() << what << ": " << differing << " pixels differ\n" << report << "pictures left in "
-                  << (getcwd(cwd, sizeof cwd) ? cwd : ".") << "/" << base << ".{got,expected}.bmp";
+    ADD_FAILURE() << what << ": " << differing << " pixels differ\n"
+                  << report << "pictures left in " << (getcwd(cwd, sizeof cwd) ? cwd : ".") << "/" << base
+                  << ".{got,expected}.bmp";
     return false;
 }

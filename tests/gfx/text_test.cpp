@@ -72,7 +72,7 @@ protected:
     uint32_t Background = 0;
 };
 
-class Text32 : public Text {};
+class Text32 : public Text { };
 
 TEST_P(Text32, VictoryIsDrawnInAMetricCompatibleSans)
 {

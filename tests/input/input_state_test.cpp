@@ -33,8 +33,8 @@ TEST(InputStateStart, EverythingZeroExceptTheClickRecords)
 
 TEST_F(InputStateTest, KeyAndCharMessagesStoreTheirParameters)
 {
-    EXPECT_TRUE(RecordInputMessage(WM_KEYDOWN, VK_LEFT, (LPARAM) 0x014B0001));
-    EXPECT_EQ(0x014B0001u, InputState.KeyDownParam);       // lParam, not the key code
+    EXPECT_TRUE(RecordInputMessage(WM_KEYDOWN, VK_LEFT, (LPARAM)0x014B0001));
+    EXPECT_EQ(0x014B0001u, InputState.KeyDownParam);  // lParam, not the key code
     EXPECT_TRUE(RecordInputMessage(WM_CHAR, 0xE0, 0x00280001));
     EXPECT_EQ(0xE0u, InputState.CharCode);
     EXPECT_EQ(1, InputState.CharArrived);
@@ -47,8 +47,8 @@ TEST_F(InputStateTest, KeyAndCharMessagesStoreTheirParameters)
 TEST_F(InputStateTest, OtherMessagesAreNotRecorded)
 {
     InputRecord before = InputState;
-    for (UINT message : {WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEWHEEL,
-                         WM_TIMER, WM_ACTIVATE, WM_NULL})
+    for (UINT message : {WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEWHEEL, WM_TIMER,
+                         WM_ACTIVATE, WM_NULL})
         EXPECT_FALSE(RecordInputMessage(message, 0x41, 0x7FFF7FFF)) << message;
     EXPECT_TRUE(SameInput(before, InputState));
 }
@@ -58,7 +58,7 @@ TEST_F(InputStateTest, MouseMoveTakesBothWordsZeroExtended)
     Move(1023, 767);
     EXPECT_EQ(1023, InputState.MouseX);
     EXPECT_EQ(767, InputState.MouseY);
-    ASSERT_TRUE(RecordInputMessage(WM_MOUSEMOVE, 0, (LPARAM) (uint32_t) 0xFFFF8000u));
+    ASSERT_TRUE(RecordInputMessage(WM_MOUSEMOVE, 0, (LPARAM)(uint32_t)0xFFFF8000u));
     EXPECT_EQ(0x8000, InputState.MouseX);
     EXPECT_EQ(0xFFFF, InputState.MouseY);
 }
@@ -92,7 +92,7 @@ TEST_F(InputStateTest, DoubleClicksSetTheirFlagAndPressButNotTheButton)
     Move(9, 10);
     Send(WM_LBUTTONDBLCLK);
     EXPECT_EQ(1, InputState.LeftDoubleClick);
-    EXPECT_EQ(0, InputState.LeftButton);        // held, yet 0 after the double click
+    EXPECT_EQ(0, InputState.LeftButton);  // held, yet 0 after the double click
     EXPECT_EQ(9, InputState.LeftPress.x);
     EXPECT_EQ(10, InputState.LeftPress.y);
     Send(WM_LBUTTONUP);
@@ -121,20 +121,20 @@ struct HitCase {
 };
 
 const HitCase HitCases[] = {
-    {100, 50, 100, 50, 20, 10, true},       // top left corner
-    {120, 60, 100, 50, 20, 10, true},       // exactly (x + w, y + h)
-    {121, 50, 100, 50, 20, 10, false},      // one past the right edge
-    {100, 61, 100, 50, 20, 10, false},      // one below
+    {100, 50, 100, 50, 20, 10, true},   // top left corner
+    {120, 60, 100, 50, 20, 10, true},   // exactly (x + w, y + h)
+    {121, 50, 100, 50, 20, 10, false},  // one past the right edge
+    {100, 61, 100, 50, 20, 10, false},  // one below
     {99, 55, 100, 50, 20, 10, false},
     {110, 49, 100, 50, 20, 10, false},
-    {5, 5, 5, 5, 0, 0, true},               // w = h = 0: only (x, y) itself
+    {5, 5, 5, 5, 0, 0, true},  // w = h = 0: only (x, y) itself
     {6, 5, 5, 5, 0, 0, false},
     {5, 6, 5, 5, 0, 0, false},
-    {-1, -1, -10, -10, 20, 20, true},       // signed compares
+    {-1, -1, -10, -10, 20, 20, true},  // signed compares
     {0, 0, -10, -10, 9, 9, false},
-    {0, 0, 10, 10, -20, -20, false},        // a negative size holds nothing
+    {0, 0, 10, 10, -20, -20, false},  // a negative size holds nothing
     {65535, 65535, 0, 0, 65535, 65535, true},
-    {0, 0, 0, 0, 2147483647, 2147483647, true},   // x + w at the top of the range
+    {0, 0, 0, 0, 2147483647, 2147483647, true},  // x + w at the top of the range
 };
 
 TEST_F(InputStateTest, ClickTestsTakeAnInsideRecordAndLeaveAnOutsideOne)
@@ -156,7 +156,8 @@ TEST_F(InputStateTest, ClickTestsTakeAnInsideRecordAndLeaveAnOutsideOne)
             *test.record = {c.px, c.py};
             InputRecord others = InputState;
             EXPECT_EQ(c.inside, test.inside(c.x, c.y, c.w, c.h))
-                << test.name << " point " << c.px << "," << c.py << " rect " << c.x << "," << c.y << "," << c.w << "," << c.h;
+                << test.name << " point " << c.px << "," << c.py << " rect " << c.x << "," << c.y << "," << c.w << ","
+                << c.h;
             if (c.inside) {
                 EXPECT_EQ(-1, test.record->x);
                 EXPECT_EQ(-1, test.record->y);
@@ -193,13 +194,13 @@ TEST_F(InputStateTest, PressAndReleaseRecordsAreTakenSeparately)
     Send(WM_LBUTTONUP);
     EXPECT_TRUE(LeftPressInside(40, 40, 20, 20));
     EXPECT_FALSE(LeftPressInside(40, 40, 20, 20));
-    EXPECT_TRUE(LeftReleaseInside(40, 40, 20, 20));   // still there
+    EXPECT_TRUE(LeftReleaseInside(40, 40, 20, 20));  // still there
     EXPECT_FALSE(LeftReleaseInside(40, 40, 20, 20));
 
     Send(WM_LBUTTONDOWN);
     Send(WM_LBUTTONUP);
     EXPECT_TRUE(LeftReleaseInside(40, 40, 20, 20));
-    EXPECT_TRUE(LeftPressInside(40, 40, 20, 20));     // taking the release left the press
+    EXPECT_TRUE(LeftPressInside(40, 40, 20, 20));  // taking the release left the press
     // A double click brings a new press.
     Send(WM_LBUTTONDBLCLK);
     EXPECT_TRUE(LeftPressInside(50, 50, 0, 0));
@@ -210,4 +211,4 @@ TEST_F(InputStateTest, PressAndReleaseRecordsAreTakenSeparately)
     EXPECT_TRUE(RightPressInside(40, 40, 20, 20));
 }
 
-} // namespace
+}  // namespace

@@ -52,7 +52,7 @@ TEST(JoystickShellTest, NoJoystickIsSilent)
         {
             SDL_InitSubSystem(SDL_INIT_JOYSTICK);
             if (SDL_NumJoysticks() != 0)
-                exit(0);    // a real joystick on this machine: nothing to check
+                exit(0);  // a real joystick on this machine: nothing to check
             bool ok = RunWinMain();
             for (const HeadlessMessageBox& box : HeadlessMessageBoxes())
                 ok = ok && box.Text.find("oystick") == std::string::npos;
@@ -61,4 +61,4 @@ TEST(JoystickShellTest, NoJoystickIsSilent)
         testing::ExitedWithCode(0), "");
 }
 
-} // namespace
+}  // namespace

@@ -81,8 +81,8 @@ protected:
 
     static void SetStick(SDL_Joystick* stick, int x, int y)
     {
-        SDL_JoystickSetVirtualAxis(stick, 0, (Sint16) x);
-        SDL_JoystickSetVirtualAxis(stick, 1, (Sint16) y);
+        SDL_JoystickSetVirtualAxis(stick, 0, (Sint16)x);
+        SDL_JoystickSetVirtualAxis(stick, 1, (Sint16)y);
     }
 
     std::vector<SDL_Joystick*> Sticks;
@@ -92,7 +92,7 @@ TEST_F(JoystickTest, NoJoystickFailsSilentlyAndKeepsDirectInputForTheRelease)
 {
     EXPECT_FALSE(InitJoystick(TestWindow()));
     EXPECT_EQ(0, JoystickFound);
-    EXPECT_NE(nullptr, DirectInputObject);      // released only by ReleaseJoystick
+    EXPECT_NE(nullptr, DirectInputObject);  // released only by ReleaseJoystick
     EXPECT_EQ(nullptr, JoystickDevice);
     EXPECT_STREQ("", JoystickMessage);
     EXPECT_TRUE(HeadlessMessageBoxes().empty());
@@ -113,7 +113,7 @@ std::vector<GUID> Enumerated;
 BOOL CALLBACK ListingCallback(LPCDIDEVICEINSTANCEA instance, LPVOID)
 {
     EXPECT_EQ(sizeof(DIDEVICEINSTANCEA), instance->dwSize);
-    EXPECT_EQ(DIDEVTYPE_JOYSTICK, (int) (instance->dwDevType & 0xFF));
+    EXPECT_EQ(DIDEVTYPE_JOYSTICK, (int)(instance->dwDevType & 0xFF));
     Enumerated.push_back(instance->guidInstance);
     return DIENUM_CONTINUE;
 }
@@ -128,7 +128,7 @@ TEST_F(JoystickTest, TwoAttachedTheFirstIsUsedAndTheCallbackRunsOnce)
     ASSERT_TRUE(InitJoystick(TestWindow()));
     EXPECT_EQ(SDL_JoystickInstanceID(first), JoystickDevice->Instance);
     PollJoystick();
-    EXPECT_EQ(0, InputState.JoyX);              // the first stick, full left
+    EXPECT_EQ(0, InputState.JoyX);  // the first stick, full left
     EXPECT_EQ(1, InputState.JoyLeft);
 
     // The enumeration reports both, in SDL's order; the program's callback stops it at the first.
@@ -138,7 +138,8 @@ TEST_F(JoystickTest, TwoAttachedTheFirstIsUsedAndTheCallbackRunsOnce)
     EXPECT_EQ(0, memcmp(&Enumerated[0], &JoystickGuid, sizeof(GUID)));
     EXPECT_NE(0, memcmp(&Enumerated[1], &JoystickGuid, sizeof(GUID)));
     CallbackCalls = 0;
-    ASSERT_EQ(DI_OK, DirectInputObject->EnumDevices(DIDEVTYPE_JOYSTICK, CountingCallback, nullptr, DIEDFL_ATTACHEDONLY));
+    ASSERT_EQ(DI_OK,
+              DirectInputObject->EnumDevices(DIDEVTYPE_JOYSTICK, CountingCallback, nullptr, DIEDFL_ATTACHEDONLY));
     EXPECT_EQ(1, CallbackCalls);
     EXPECT_EQ(0, memcmp(&Enumerated[0], &JoystickGuid, sizeof(GUID)));
 }
@@ -169,9 +170,9 @@ TEST_F(JoystickTest, DirectionThresholds)
         {-16436, 0, -257, 0, 1, 0, 0, 0},
         {16434, 0, 256, 0, 0, 0, 0, 0},
         {16435, 0, 257, 0, 0, 1, 0, 0},
-        {0, -20754, 0, -256, 0, 0, 0, 0},     // JoyY 128: not up (a quarter of the width, not of the height)
+        {0, -20754, 0, -256, 0, 0, 0, 0},  // JoyY 128: not up (a quarter of the width, not of the height)
         {0, -20822, 0, -257, 0, 0, 1, 0},
-        {0, 16930, 0, 200, 0, 0, 0, 0},       // 200 down: past a quarter of the height, still not down
+        {0, 16930, 0, 200, 0, 0, 0, 0},  // 200 down: past a quarter of the height, still not down
         {0, 20821, 0, 257, 0, 0, 0, 1},
         {-32768, 32767, -512, 384, 1, 0, 0, 1},
         {32767, -32768, 512, -384, 0, 1, 1, 0},
@@ -338,7 +339,7 @@ TEST_F(JoystickTest, SetUpWithoutTheFocusIsAcquiredByTheFirstPollWithIt)
 TEST_F(JoystickTest, CalibrationFailureLeavesItsTextAndNoAcquire)
 {
     const char* texts[6] = {"Calibrate X error", "Calibrate Y error", "Dead zone X error",
-                            "Dead zone Y error", "Saturation Error", "Saturation Error"};
+                            "Dead zone Y error", "Saturation Error",  "Saturation Error"};
     Attach();
     for (int step = 0; step < 6; step++) {
         Reset();
@@ -362,10 +363,8 @@ TEST_F(JoystickTest, SetupFailuresAreSilentAndReleasable)
         bool device;
     };
     const Case cases[] = {
-        {"dinput.DirectInputCreateEx", false, false},
-        {"dinput.EnumDevices", true, false},
-        {"dinput.CreateDeviceEx", true, false},
-        {"dinput.SetCooperativeLevel", true, true},
+        {"dinput.DirectInputCreateEx", false, false}, {"dinput.EnumDevices", true, false},
+        {"dinput.CreateDeviceEx", true, false},       {"dinput.SetCooperativeLevel", true, true},
         {"dinput.SetDataFormat", true, true},
     };
     Attach();
@@ -386,7 +385,7 @@ TEST_F(JoystickTest, SetupFailuresAreSilentAndReleasable)
 
 TEST_F(JoystickTest, ReleaseTwiceAndAcquireWithoutDevice)
 {
-    SetJoystickAcquired(true);      // no device: nothing
+    SetJoystickAcquired(true);  // no device: nothing
     SetJoystickAcquired(false);
     ReleaseJoystick();
     Attach();
@@ -412,24 +411,24 @@ TEST(DirectInputAxis, DeadZoneSaturationAndRange)
     };
     const Case cases[] = {
         {0, -512, 512, 1000, 9000, 0},
-        {3276, -512, 512, 1000, 9000, 0},       // inside 10 % of 32767: the centre
+        {3276, -512, 512, 1000, 9000, 0},  // inside 10 % of 32767: the centre
         {-3276, -512, 512, 1000, 9000, 0},
-        {-3277, -512, 512, 1000, 9000, 0},      // inside 10 % of 32768
-        {16384, -512, 512, 1000, 9000, 256},    // halfway: halfway between 10 % and 90 %
+        {-3277, -512, 512, 1000, 9000, 0},    // inside 10 % of 32768
+        {16384, -512, 512, 1000, 9000, 256},  // halfway: halfway between 10 % and 90 %
         {-16384, -512, 512, 1000, 9000, -256},
-        {29490, -512, 512, 1000, 9000, 511},    // just short of 90 %
-        {29491, -512, 512, 1000, 9000, 512},    // saturated
+        {29490, -512, 512, 1000, 9000, 511},  // just short of 90 %
+        {29491, -512, 512, 1000, 9000, 512},  // saturated
         {32767, -512, 512, 1000, 9000, 512},
         {-29491, -512, 512, 1000, 9000, -511},
         {-29492, -512, 512, 1000, 9000, -512},
         {-32768, -512, 512, 1000, 9000, -512},
         {16384, -384, 384, 1000, 9000, 192},
         {-32768, -384, 384, 1000, 9000, -384},
-        {0, 0, 65535, 0, 10000, 32767},         // DirectInput's defaults
+        {0, 0, 65535, 0, 10000, 32767},  // DirectInput's defaults
         {32767, 0, 65535, 0, 10000, 65535},
         {-32768, 0, 65535, 0, 10000, 0},
         {16383, 0, 65535, 0, 10000, 49150},
-        {100, -100, 100, 5000, 5000, 0},        // dead zone = saturation: centre or an end
+        {100, -100, 100, 5000, 5000, 0},  // dead zone = saturation: centre or an end
         {16384, -100, 100, 5000, 5000, 100},
         {-16385, -100, 100, 5000, 5000, -100},
         {32767, 7, 7, 1000, 9000, 7},
@@ -450,10 +449,11 @@ TEST_F(JoystickTest, DeviceCallsAndTheirResults)
     SDL_Joystick* stick = Attach();
     IDirectInput7A* input = nullptr;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    EXPECT_EQ(DIERR_NOINTERFACE, DirectInputCreateEx(instance, 0x0700, IID_IDirectInputDevice7A, (LPVOID*) &input, nullptr));
-    EXPECT_NE(DI_OK, DirectInputCreateEx(instance, 0x0800, IID_IDirectInput7A, (LPVOID*) &input, nullptr));
+    EXPECT_EQ(DIERR_NOINTERFACE,
+              DirectInputCreateEx(instance, 0x0700, IID_IDirectInputDevice7A, (LPVOID*)&input, nullptr));
+    EXPECT_NE(DI_OK, DirectInputCreateEx(instance, 0x0800, IID_IDirectInput7A, (LPVOID*)&input, nullptr));
     EXPECT_EQ(nullptr, input);
-    ASSERT_EQ(DI_OK, DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, (LPVOID*) &input, nullptr));
+    ASSERT_EQ(DI_OK, DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, (LPVOID*)&input, nullptr));
 
     Enumerated.clear();
     ASSERT_EQ(DI_OK, input->EnumDevices(DIDEVTYPE_JOYSTICK, ListingCallback, nullptr, DIEDFL_ATTACHEDONLY));
@@ -461,12 +461,13 @@ TEST_F(JoystickTest, DeviceCallsAndTheirResults)
     GUID unknown = Enumerated[0];
     unknown.Data1 += 1000;
     IDirectInputDevice7A* device = nullptr;
-    EXPECT_EQ(DIERR_DEVICENOTREG, input->CreateDeviceEx(unknown, IID_IDirectInputDevice7A, (LPVOID*) &device, nullptr));
-    ASSERT_EQ(DI_OK, input->CreateDeviceEx(Enumerated[0], IID_IDirectInputDevice7A, (LPVOID*) &device, nullptr));
+    EXPECT_EQ(DIERR_DEVICENOTREG, input->CreateDeviceEx(unknown, IID_IDirectInputDevice7A, (LPVOID*)&device, nullptr));
+    ASSERT_EQ(DI_OK, input->CreateDeviceEx(Enumerated[0], IID_IDirectInputDevice7A, (LPVOID*)&device, nullptr));
 
     DIJOYSTATE state;
-    EXPECT_EQ(DIERR_INVALIDPARAM, device->Acquire());          // no data format yet
-    EXPECT_EQ(DIERR_INVALIDPARAM, device->SetCooperativeLevel(TestWindow(), DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND));
+    EXPECT_EQ(DIERR_INVALIDPARAM, device->Acquire());  // no data format yet
+    EXPECT_EQ(DIERR_INVALIDPARAM,
+              device->SetCooperativeLevel(TestWindow(), DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND));
     EXPECT_EQ(DI_OK, device->SetCooperativeLevel(TestWindow(), DISCL_EXCLUSIVE | DISCL_FOREGROUND));
     EXPECT_EQ(DI_OK, device->SetDataFormat(&c_dfDIJoystick));
     EXPECT_EQ(DIERR_NOTACQUIRED, device->GetDeviceState(sizeof state, &state));
@@ -474,7 +475,7 @@ TEST_F(JoystickTest, DeviceCallsAndTheirResults)
 
     DIPROPRANGE range = {{sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), DIJOFS_Y, DIPH_BYOFFSET}, -100, 100};
     EXPECT_EQ(DI_OK, device->SetProperty(DIPROP_RANGE, &range.diph));
-    range.diph.dwObj = DIJOFS_Z;                                // the joystick has two axes
+    range.diph.dwObj = DIJOFS_Z;  // the joystick has two axes
     EXPECT_EQ(DIERR_OBJECTNOTFOUND, device->SetProperty(DIPROP_RANGE, &range.diph));
     range.diph.dwObj = DIJOFS_Y;
     range.diph.dwSize = sizeof(DIPROPDWORD);
@@ -494,10 +495,10 @@ TEST_F(JoystickTest, DeviceCallsAndTheirResults)
     SetStick(stick, 16384, 16384);
     EXPECT_EQ(DI_OK, device->Poll());
     ASSERT_EQ(DI_OK, device->GetDeviceState(sizeof state, &state));
-    EXPECT_EQ(49151, state.lX);                                 // the default range
-    EXPECT_EQ(37, state.lY);                                    // (50 % - 20 %) / 80 % of 100
+    EXPECT_EQ(49151, state.lX);  // the default range
+    EXPECT_EQ(37, state.lY);     // (50 % - 20 %) / 80 % of 100
     EXPECT_EQ(0, state.lZ);
-    EXPECT_EQ(0xFFFFFFFFu, state.rgdwPOV[0]);                   // hat centred
+    EXPECT_EQ(0xFFFFFFFFu, state.rgdwPOV[0]);  // hat centred
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_LEFTUP);
     ASSERT_EQ(DI_OK, device->GetDeviceState(sizeof state, &state));
     EXPECT_EQ(31500u, state.rgdwPOV[0]);
@@ -511,4 +512,4 @@ TEST_F(JoystickTest, DeviceCallsAndTheirResults)
     EXPECT_EQ(0u, device->Release());
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,7 @@ DDSURFACEDESC2 OffscreenDesc(DWORD width, DWORD height, DWORD memory = DDSCAPS_S
     return desc;
 }
 
-const uint8_t* LastPresented = nullptr;     // the pixels of the picture shown last
+const uint8_t* LastPresented = nullptr;  // the pixels of the picture shown last
 
 class DirectDraw : public ::testing::Test {
 protected:
@@ -74,10 +74,7 @@ protected:
         return s;
     }
 
-    IDirectDrawSurface7* Make(int width, int height)
-    {
-        return Create(OffscreenDesc((DWORD)width, (DWORD)height));
-    }
+    IDirectDrawSurface7* Make(int width, int height) { return Create(OffscreenDesc((DWORD)width, (DWORD)height)); }
 
     IDirectDrawSurface7* MakePrimary()
     {
@@ -89,7 +86,6 @@ protected:
         desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
         return Create(desc);
     }
-
 
     static std::vector<uint8_t> Snapshot(IDirectDrawSurface7* s)
     {
@@ -141,8 +137,11 @@ TEST_F(DirectDraw, CreateSurfaceChecksItsDescription)
 
 TEST_F(DirectDraw, SurfacesTakeTheDisplayFormat)
 {
-    struct { int Bpp; int Bytes; DWORD Red, Green, Blue; } cases[] = {
-        {8, 1, 0, 0, 0}, {16, 2, 0xF800, 0x07E0, 0x001F}, {32, 4, 0xFF0000, 0x00FF00, 0x0000FF}};
+    struct {
+        int Bpp;
+        int Bytes;
+        DWORD Red, Green, Blue;
+    } cases[] = {{8, 1, 0, 0, 0}, {16, 2, 0xF800, 0x07E0, 0x001F}, {32, 4, 0xFF0000, 0x00FF00, 0x0000FF}};
     for (auto c : cases) {
         ASSERT_EQ(DD->SetDisplayMode(64, 48, (DWORD)c.Bpp, 0, 0), DD_OK);
         int width = 0, height = 0, bpp = 0;
@@ -425,7 +424,7 @@ TEST_F(DirectDraw, ThePrimaryKeepsThePictureItShowsWithoutACopy)
     struct Case {
         const char* What;
         void (*Then)(IDirectDrawSurface7* primary, IDirectDrawSurface7* dest, IDirectDrawSurface7* other);
-        uint16_t DestAt00, DestAt6347; // the drawing surface afterwards (0xFFFF: released)
+        uint16_t DestAt00, DestAt6347;  // the drawing surface afterwards (0xFFFF: released)
         uint16_t PrimaryAt00;
     };
     static const Case Cases[] = {
@@ -492,7 +491,7 @@ TEST_F(DirectDraw, ThePrimaryKeepsThePictureItShowsWithoutACopy)
         SCOPED_TRACE(c.What);
         IDirectDrawSurface7* primary = MakePrimary();
         IDirectDrawSurface7* dest = Make(64, 48);
-        Made.pop_back(); // released by the case that releases it, else below
+        Made.pop_back();  // released by the case that releases it, else below
         IDirectDrawSurface7* sprite = Make(16, 16);
         ASSERT_NE(primary, nullptr);
         Fill(sprite, 0x5555);

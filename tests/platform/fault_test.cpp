@@ -76,4 +76,4 @@ TEST(FaultTable, ArmedCallFailsAfterSkipForCount)
     FaultClearAll();
 }
 
-} // namespace
+}  // namespace

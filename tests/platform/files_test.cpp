@@ -17,7 +17,11 @@ namespace {
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override { Folder = MakeTempFolder(); ASSERT_FALSE(Folder.empty()); }
+    void SetUp() override
+    {
+        Folder = MakeTempFolder();
+        ASSERT_FALSE(Folder.empty());
+    }
     void TearDown() override { FaultClearAll(); }
 
     // The folder's path with Windows separators.
@@ -118,7 +122,8 @@ TEST_F(Files, NonRegularFilesReadAsMissingWithoutWaiting)
     for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
         SetLastError(0);
         EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
-                  INVALID_HANDLE_VALUE) << path;
+                  INVALID_HANDLE_VALUE)
+            << path;
         EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << path;
     }
     alarm(0);
@@ -142,10 +147,10 @@ TEST_F(Files, MappingGivesTheFileBytesAndRefusesAnEmptyFile)
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     ASSERT_NE(mapping, nullptr);
-    CloseHandle(file);                  // the mapping keeps the file open
+    CloseHandle(file);  // the mapping keeps the file open
     const char* view = (const char*)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
     ASSERT_NE(view, nullptr);
-    CloseHandle(mapping);               // and the view keeps the mapping
+    CloseHandle(mapping);  // and the view keeps the mapping
     EXPECT_EQ(view[0], 'R');
     EXPECT_EQ(view[199999], 'Z');
     EXPECT_EQ(memcmp(view, content.data(), content.size()), 0);

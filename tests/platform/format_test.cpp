@@ -61,7 +61,8 @@ TEST(MessageBox, ShowsTheTextAndWritesItToStandardError)
         size_t before = HeadlessMessageBoxes().size();
         MessageBoxA(nullptr, "\xCF\xF0\xE8\xE2\xE5\xF2\n\xEC\xE8\xF0", "Kelmar", MB_OK);
         const auto& boxes = HeadlessMessageBoxes();
-        if (boxes.size() != before + 1 || boxes.back().Text != "\xCF\xF0\xE8\xE2\xE5\xF2\n\xEC\xE8\xF0" || boxes.back().Caption != "Kelmar")
+        if (boxes.size() != before + 1 || boxes.back().Text != "\xCF\xF0\xE8\xE2\xE5\xF2\n\xEC\xE8\xF0"
+            || boxes.back().Caption != "Kelmar")
             return 1;
         return 0;
     });

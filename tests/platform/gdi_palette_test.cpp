@@ -61,4 +61,4 @@ TEST(GdiPalette, SurfaceWithoutPaletteIsDrawnWithTheNewestOne)
     DestroyWindow(window);
 }
 
-} // namespace
+}  // namespace

@@ -15,15 +15,15 @@
 
 namespace {
 
-const UINT TestMessage = 0x0401;    // a message of the program's own range
+const UINT TestMessage = 0x0401;  // a message of the program's own range
 
 struct Seen {
     UINT Message;
     WPARAM WParam;
 };
 
-std::vector<Seen> Received;     // messages that reached the window procedure
-bool DestroyedInside = false;   // the window still existed while WM_DESTROY ran
+std::vector<Seen> Received;    // messages that reached the window procedure
+bool DestroyedInside = false;  // the window still existed while WM_DESTROY ran
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -73,7 +73,7 @@ protected:
 TEST_F(MessageQueue, PostedMessagesComeInOrderThenQuitThenTimer)
 {
     ASSERT_NE(SetTimer(Window, 1, 100, nullptr), 0u);
-    HeadlessSetClock(HeadlessClock() + 1000);    // the timer is long due
+    HeadlessSetClock(HeadlessClock() + 1000);  // the timer is long due
     PostQuitMessage(3);
     PostMessageA(Window, TestMessage, 1, 0);
     PostMessageA(Window, WM_CHAR, 'x', 0);
@@ -120,8 +120,8 @@ TEST_F(MessageQueue, MouseMovesFoldAndAFullQueueKeepsStateMessages)
     while (PostMessageA(Window, TestMessage, 0, 0) && taken < 20000)
         taken++;
     EXPECT_EQ(taken, 10000);
-    const UINT kept[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
-                         WM_SYSKEYUP, WM_CHAR, WM_ACTIVATE, WM_CLOSE};
+    const UINT kept[] = {WM_MOUSEMOVE,  WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN,  WM_KEYUP,
+                         WM_SYSKEYDOWN, WM_SYSKEYUP,    WM_CHAR,      WM_ACTIVATE, WM_CLOSE};
     for (UINT message : kept)
         EXPECT_TRUE(PostMessageA(Window, message, 0, 0)) << message;
     std::vector<UINT> last;
@@ -167,7 +167,7 @@ TEST_F(MessageQueue, ShowWindowSendsActivation)
         bool Visible;
     } steps[] = {
         {SW_SHOWDEFAULT, true, (WPARAM)MAKELONG(WA_ACTIVE, 0), true},
-        {SW_SHOW, false, 0, true},                                          // already active
+        {SW_SHOW, false, 0, true},  // already active
         {SW_MINIMIZE, true, (WPARAM)(DWORD)MAKELONG(WA_INACTIVE, 1), true},
         {SW_MINIMIZE, false, 0, true},
         {SW_RESTORE, true, (WPARAM)MAKELONG(WA_ACTIVE, 0), true},
@@ -258,7 +258,7 @@ TEST_F(MessageQueue, DestroyedWindowIsGoneAndHarmless)
 TEST(Windows, ClassesWindowsAndResources)
 {
     static int run = 0;
-    std::string name = "classes-test-" + std::to_string(run++);     // classes live as long as the process
+    std::string name = "classes-test-" + std::to_string(run++);  // classes live as long as the process
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = name.c_str();
@@ -274,12 +274,14 @@ TEST(Windows, ClassesWindowsAndResources)
     ASSERT_NE(RegisterClassA(&windowClass), 0);
     EXPECT_EQ(RegisterClassA(&windowClass), 0) << "registered already";
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
-    EXPECT_EQ(CreateWindowExA(0, "no-such-class", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "no-such-class", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
     FaultArm("window.CreateWindowExA", 1);
     EXPECT_EQ(CreateWindowExA(0, name.c_str(), "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    HWND window = CreateWindowExA(0, name.c_str(), "", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExA(0, name.c_str(), "", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(HeadlessWindowIcon(), windowClass.hIcon) << "the device gets the class icon";
     EXPECT_TRUE(HeadlessWindowVisible()) << "WS_VISIBLE shows it";

@@ -12,7 +12,7 @@
 namespace {
 
 struct Seen {
-    DWORD Start, End; // the frame's first tick read and the read that ended its wait
+    DWORD Start, End;  // the frame's first tick read and the read that ended its wait
 };
 
 // One frame as the game runs one: the start, work that takes `work` ms, the spin for 10 ms
@@ -22,7 +22,8 @@ Seen RunFrame(DWORD work)
     DWORD start = GetTickCount();
     HeadlessSetClock(HeadlessClock() + work);
     DWORD now;
-    while ((now = GetTickCount()) - start < 10) { }
+    while ((now = GetTickCount()) - start < 10) {
+    }
     PacerFrameShown();
     return {start, now};
 }
@@ -96,4 +97,4 @@ TEST_F(Pacer, OffItOnlyReadsTheClock)
     EXPECT_EQ(PacerLearntWait(), 0u) << "turned on, it learns the wait afresh";
 }
 
-} // namespace
+}  // namespace

@@ -34,7 +34,10 @@ struct Surface {
         memcpy(&v, s.Pixels + (size_t)y * s.Pitch + (size_t)x * s.BytesPerPixel, s.BytesPerPixel);
         return v;
     }
-    void Set(int x, int y, uint32_t v) { memcpy(s.Pixels + (size_t)y * s.Pitch + (size_t)x * s.BytesPerPixel, &v, s.BytesPerPixel); }
+    void Set(int x, int y, uint32_t v)
+    {
+        memcpy(s.Pixels + (size_t)y * s.Pitch + (size_t)x * s.BytesPerPixel, &v, s.BytesPerPixel);
+    }
 };
 
 const uint32_t Keys[5] = {0, 0xFE, 0xF81F, 0, 0xFF00FF};
@@ -102,7 +105,7 @@ RECT RandomRect(const Surface& surface, std::mt19937& random, int maxWidth)
     return RECT{l, t, l + w, t + h};
 }
 
-class PixelOps : public ::testing::TestWithParam<int> {};
+class PixelOps : public ::testing::TestWithParam<int> { };
 
 TEST_P(PixelOps, KeyedCopyMatchesReference)
 {
@@ -129,7 +132,8 @@ TEST_P(PixelOps, KeyedCopyMatchesReference)
                 r.left = 0;  // whole rows take their own loop
                 r.right = source.s.Width;
             }
-            int x = random() % (got.s.Width - (r.right - r.left) + 1), y = random() % (got.s.Height - (r.bottom - r.top) + 1);
+            int x = random() % (got.s.Width - (r.right - r.left) + 1),
+                y = random() % (got.s.Height - (r.bottom - r.top) + 1);
             PixelCopyKeyed(&got.s, x, y, &source.s, r, key);
             ReferenceKeyed(want, x, y, source, r, key);
             Expect(got, want, pattern ? "shapes" : "noise");
@@ -253,6 +257,8 @@ TEST_P(PixelOps, FillCopyAndScaleMatchReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(BytesPerPixel, PixelOps, ::testing::Values(1, 2, 4),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param * 8) + "bit"; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param * 8) + "bit";
+                         });
 
 }  // namespace

@@ -12,8 +12,8 @@ struct JsonReader {
 
 void SkipSpace(JsonReader& r)
 {
-    while (r.Pos < r.Text.size() && (r.Text[r.Pos] == ' ' || r.Text[r.Pos] == '\t' || r.Text[r.Pos] == '\r' ||
-                                     r.Text[r.Pos] == '\n'))
+    while (r.Pos < r.Text.size()
+           && (r.Text[r.Pos] == ' ' || r.Text[r.Pos] == '\t' || r.Text[r.Pos] == '\r' || r.Text[r.Pos] == '\n'))
         r.Pos++;
 }
 
@@ -36,7 +36,9 @@ bool ReadString(JsonReader& r, std::string* out)
                 return Fail(r, "unfinished escape");
             char e = r.Text[r.Pos++];
             switch (e) {
-            case '"': case '\\': case '/': out->push_back(e); break;
+            case '"':
+            case '\\':
+            case '/': out->push_back(e); break;
             case 'n': out->push_back('\n'); break;
             case 't': out->push_back('\t'); break;
             case 'r': out->push_back('\r'); break;
@@ -62,7 +64,7 @@ bool ReadNumber(JsonReader& r, JsonValue* v)
     size_t start = r.Pos;
     uint64_t value = 0;
     while (r.Pos < r.Text.size() && r.Text[r.Pos] >= '0' && r.Text[r.Pos] <= '9') {
-        value = value * 10 + (uint64_t) (r.Text[r.Pos] - '0');
+        value = value * 10 + (uint64_t)(r.Text[r.Pos] - '0');
         if (value > (1ull << 62))
             return Fail(r, "number too large");
         r.Pos++;
@@ -72,7 +74,7 @@ bool ReadNumber(JsonReader& r, JsonValue* v)
     if (r.Pos < r.Text.size() && (r.Text[r.Pos] == '.' || r.Text[r.Pos] == 'e' || r.Text[r.Pos] == 'E'))
         return Fail(r, "a fraction or exponent where only integers belong");
     v->Kind = JsonValue::Number;
-    v->Integer = negative ? -(int64_t) value : (int64_t) value;
+    v->Integer = negative ? -(int64_t)value : (int64_t)value;
     return true;
 }
 
@@ -140,7 +142,7 @@ bool ReadValue(JsonReader& r, JsonValue* v, int depth)
     return Fail(r, "unexpected character");
 }
 
-} // namespace
+}  // namespace
 
 bool ParseJson(const std::string& text, JsonValue* value, std::string* error)
 {

@@ -11,8 +11,8 @@ struct JsonValue {
     enum Type { Null, Number, String, Array, Object } Kind = Null;
     int64_t Integer = 0;
     std::string Text;
-    std::vector<JsonValue> Items;                              // Array
-    std::vector<std::pair<std::string, JsonValue>> Members;    // Object, in the order read
+    std::vector<JsonValue> Items;                            // Array
+    std::vector<std::pair<std::string, JsonValue>> Members;  // Object, in the order read
 };
 
 // Parses one JSON text; false with the reason in error.

@@ -21,8 +21,8 @@ std::string MakeReplayFolder(bool withData)
     if (withData) {
         if (DIR* dir = opendir(data.c_str())) {
             while (dirent* entry = readdir(dir))
-                if (std::string(entry->d_name).size() > 4 &&
-                    std::string(entry->d_name).find(".bmp") != std::string::npos)
+                if (std::string(entry->d_name).size() > 4
+                    && std::string(entry->d_name).find(".bmp") != std::string::npos)
                     haveSheets = true;
             closedir(dir);
         }
@@ -117,11 +117,11 @@ bool ReadTrace(const std::string& path, std::vector<TraceFrame>* frames, std::st
         const JsonValue& line = lines[i];
         TraceFrame t;
         std::string why;
-        bool ok = Integer(line, "f", &t.F, &why) && Integer(line, "tick", &t.Tick, &why) &&
-                  Integer(line, "rand", &t.Rand, &why) && Integer(line, "spawn", &t.Spawn, &why) &&
-                  Integer(line, "cool", &t.Cool, &why) && Integer(line, "flash", &t.Flash, &why) &&
-                  Rows(line, "enemies", 8, &t.Enemies, &why) && Rows(line, "pshots", 4, &t.PShots, &why) &&
-                  Rows(line, "eshots", 4, &t.EShots, &why) && Rows(line, "effects", 6, &t.Effects, &why);
+        bool ok = Integer(line, "f", &t.F, &why) && Integer(line, "tick", &t.Tick, &why)
+            && Integer(line, "rand", &t.Rand, &why) && Integer(line, "spawn", &t.Spawn, &why)
+            && Integer(line, "cool", &t.Cool, &why) && Integer(line, "flash", &t.Flash, &why)
+            && Rows(line, "enemies", 8, &t.Enemies, &why) && Rows(line, "pshots", 4, &t.PShots, &why)
+            && Rows(line, "eshots", 4, &t.EShots, &why) && Rows(line, "effects", 6, &t.Effects, &why);
         const JsonValue* flashd = JsonMember(line, "flashd");
         const JsonValue* ship = JsonMember(line, "ship");
         const JsonValue* stars = JsonMember(line, "stars");

@@ -20,13 +20,13 @@ struct TraceFrame {
     int64_t F, Tick, Rand, Spawn, Cool, Flash;
     std::vector<int64_t> Flashd;
     bool HasShip;
-    std::vector<int64_t> Ship;                      // x, y, hitPoints, animCountdown, frame
-    std::vector<std::vector<int64_t>> Enemies;      // kind, x, y, hitPoints, animCountdown, fireCountdown, targetX, targetY
-    std::vector<std::vector<int64_t>> PShots;       // kind, x, y, hitPoints
-    std::vector<std::vector<int64_t>> EShots;       // x, y, hitPoints, damage
-    std::vector<std::vector<int64_t>> Effects;      // kind, x, y, hitPoints, animCountdown, frame
+    std::vector<int64_t> Ship;                  // x, y, hitPoints, animCountdown, frame
+    std::vector<std::vector<int64_t>> Enemies;  // kind, x, y, hitPoints, animCountdown, fireCountdown, targetX, targetY
+    std::vector<std::vector<int64_t>> PShots;   // kind, x, y, hitPoints
+    std::vector<std::vector<int64_t>> EShots;   // x, y, hitPoints, damage
+    std::vector<std::vector<int64_t>> Effects;  // kind, x, y, hitPoints, animCountdown, frame
     std::string Stars;
-    std::vector<int64_t> Joy;                       // JoyX, JoyY, left, right, up, down, buttons
+    std::vector<int64_t> Joy;  // JoyX, JoyY, left, right, up, down, buttons
     // Line 0 only: the chain durations of each prototype, by kind (empty for kinds without one).
     std::vector<std::vector<int64_t>> ChainDurations;
 };

@@ -52,7 +52,7 @@ std::set<std::string> TokensAt(const std::vector<ScriptLine>& lines, int frame)
 
 Held KeysHeld(const std::set<std::string>& t)
 {
-    return {t.count("LEFT") > 0, t.count("RIGHT") > 0, t.count("UP") > 0, t.count("DOWN") > 0,
+    return {t.count("LEFT") > 0, t.count("RIGHT") > 0, t.count("UP") > 0,   t.count("DOWN") > 0,
             t.count("CTRL") > 0, t.count("SHIFT") > 0, t.count("SPACE") > 0};
 }
 
@@ -71,7 +71,7 @@ protected:
     {
         WriteTextFile(Path("script.txt"), ScriptText(script));
         std::vector<std::string> args = {"--frames", std::to_string(frames), "--input", "script.txt",
-                                         "--trace", "trace.jsonl"};
+                                         "--trace",  "trace.jsonl"};
         args.insert(args.end(), extra.begin(), extra.end());
         ReplayRun run = RunReplay(Folder, args);
         EXPECT_EQ(run.Status, 0) << run.Err;
@@ -79,9 +79,9 @@ protected:
         bool ok = ReadTrace(Path("trace.jsonl"), trace, &error);
         EXPECT_TRUE(ok) << error;
         if (ok) {
-            EXPECT_EQ(trace->size(), (size_t) frames + 1);
+            EXPECT_EQ(trace->size(), (size_t)frames + 1);
         }
-        return run.Status == 0 && ok && trace->size() == (size_t) frames + 1;
+        return run.Status == 0 && ok && trace->size() == (size_t)frames + 1;
     }
 
     bool WithData = true;
@@ -167,7 +167,7 @@ void CheckEffectsLiveOut(const std::vector<TraceFrame>& t, size_t from, size_t t
             const std::vector<int64_t>& durations = t[0].ChainDurations[e[0]];
             if (e[4] <= 0) {
                 e[4] = durations[e[5]];
-                e[5] = (e[5] + 1) % (int64_t) durations.size();
+                e[5] = (e[5] + 1) % (int64_t)durations.size();
             } else {
                 e[4]--;
             }
@@ -218,8 +218,8 @@ std::vector<Held> KeysFromScript(const std::vector<ScriptLine>& script, int fram
 TEST_F(ReplayRulesTest, SteeringStopsAtEveryLimit)
 {
     const std::vector<ScriptLine> script = {
-        {1, "LEFT"}, {110, "RIGHT"}, {320, "UP"}, {460, "DOWN"}, {620, "LEFT RIGHT UP"}, {630, "DOWN RIGHT"},
-        {640, "UP LEFT"}, {650, ""},
+        {1, "LEFT"},         {110, "RIGHT"},   {320, "UP"}, {460, "DOWN"}, {620, "LEFT RIGHT UP"},
+        {630, "DOWN RIGHT"}, {640, "UP LEFT"}, {650, ""},
     };
     const int frames = 660;
     std::vector<TraceFrame> t;
@@ -245,8 +245,14 @@ TEST_F(ReplayRulesTest, WeaponsFireAtTheirRateFromThePositionBeforeTheMove)
 {
     // Before the first enemy comes (frame 102) no shot can hit anything.
     const std::vector<ScriptLine> script = {
-        {1, "CTRL RIGHT"}, {25, "CTRL SHIFT UP"}, {40, "CTRL SHIFT SPACE LEFT"}, {55, "SPACE DOWN"},
-        {62, ""}, {70, "SHIFT"}, {85, "CTRL SPACE"}, {99, "F12"},
+        {1, "CTRL RIGHT"},
+        {25, "CTRL SHIFT UP"},
+        {40, "CTRL SHIFT SPACE LEFT"},
+        {55, "SPACE DOWN"},
+        {62, ""},
+        {70, "SHIFT"},
+        {85, "CTRL SPACE"},
+        {99, "F12"},
     };
     const int frames = 100;
     std::vector<TraceFrame> t;
@@ -305,7 +311,7 @@ TEST_F(ReplayRulesTest, TwoShotAHitsDestroyAnEnemy1)
     int64_t across = (aimX - 412) / 5;
     const int up = 98;  // 638 - 98 * 5 = 148
     std::vector<ScriptLine> script;
-    int steps = (int) (across < 0 ? -across : across);
+    int steps = (int)(across < 0 ? -across : across);
     std::string side = across < 0 ? "LEFT" : "RIGHT";
     for (int k = 1; k <= 200; k++) {
         std::string tokens = "CTRL";
@@ -331,7 +337,7 @@ TEST_F(ReplayRulesTest, TwoShotAHitsDestroyAnEnemy1)
         int64_t before = t[k - 1].Enemies[0][3], now = e[0][3];
         if (now != before) {
             EXPECT_EQ((before - now) % 50, 0) << "a ShotA takes 50, frame " << k;
-            hits += (int) ((before - now) / 50);
+            hits += (int)((before - now) / 50);
             hitFrames.push_back(k);
         }
         if (now <= 0)
@@ -357,8 +363,7 @@ TEST_F(ReplayRulesTest, TwoShotAHitsDestroyAnEnemy1)
         // One spark per hit, with the SmallExplosion's life of 10, drawn once already, on the enemy.
         int64_t sparks = 0;
         for (const auto& a : added[k])
-            if (a[0] == 12 && a[3] == 9 && a[1] >= L - 15 && a[1] <= L + W - 16 && a[2] >= T - 15 &&
-                a[2] <= T + H - 16)
+            if (a[0] == 12 && a[3] == 9 && a[1] >= L - 15 && a[1] <= L + W - 16 && a[2] >= T - 15 && a[2] <= T + H - 16)
                 sparks++;
         EXPECT_EQ(sparks, inFrame);
     }
@@ -366,8 +371,8 @@ TEST_F(ReplayRulesTest, TwoShotAHitsDestroyAnEnemy1)
     // The next frame removes it in a burst of 30 at its hitbox, after that frame's move.
     ASSERT_LT(died, frames);
     const std::vector<int64_t>& last = t[died].Enemies[0];
-    bool stillInList = !t[died + 1].Enemies.empty() && t[died + 1].Enemies[0][1] == last[1] &&
-                       t[died + 1].Enemies[0][3] == last[3];
+    bool stillInList =
+        !t[died + 1].Enemies.empty() && t[died + 1].Enemies[0][1] == last[1] && t[died + 1].Enemies[0][3] == last[3];
     EXPECT_FALSE(stillInList);
     int64_t L = last[1] + 28, T = last[2] + 15;
     // It may move one step (15 pixels) in the frame it is removed.
@@ -377,9 +382,13 @@ TEST_F(ReplayRulesTest, TwoShotAHitsDestroyAnEnemy1)
 TEST_F(ReplayRulesTest, JoystickActsOneFrameAfterItsPoll)
 {
     const std::vector<ScriptLine> script = {
-        {1, "JX=-257"}, {5, "JX=-256"}, {10, "JX=257"}, {15, "JY=-257"}, {20, "JY=-256"}, {25, "JY=200"},
-        {30, "JY=257"}, {35, "JX=1500 JY=-2000"}, {40, "JB=0"}, {60, "JB=1,11 JB=31"}, {70, "JB=0 SPACE"},
-        {80, "LEFT JX=300"}, {90, "JB=2"}, {95, ""},
+        {1, "JX=-257"},     {5, "JX=-256"},
+        {10, "JX=257"},     {15, "JY=-257"},
+        {20, "JY=-256"},    {25, "JY=200"},
+        {30, "JY=257"},     {35, "JX=1500 JY=-2000"},
+        {40, "JB=0"},       {60, "JB=1,11 JB=31"},
+        {70, "JB=0 SPACE"}, {80, "LEFT JX=300"},
+        {90, "JB=2"},       {95, ""},
     };
     const int frames = 100;
     std::vector<TraceFrame> t;
@@ -411,12 +420,12 @@ TEST_F(ReplayRulesTest, JoystickActsOneFrameAfterItsPoll)
         }
         // The poll: centre plus the axis; every threshold lies a quarter of the width from the centre.
         int64_t jx = 512 + lx, jy = 384 + ly;
-        std::vector<int64_t> joy = {jx, jy, jx < 256, jx > 768, jy < 128, jy > 640, mask};
+        std::vector<int64_t> joy = {jx, jy, jx<256, jx> 768, jy<128, jy> 640, mask};
         EXPECT_EQ(t[k].Joy, joy);
         // The ship reads the flags of the previous frame's poll, beside this frame's keys.
         const std::vector<int64_t>& p = t[k - 1].Joy;
         Held keys = KeysHeld(tokens);
-        held[k] = {keys.Left || p[2], keys.Right || p[3], keys.Up || p[4], keys.Down || p[5],
+        held[k] = {keys.Left || p[2],    keys.Right || p[3],   keys.Up || p[4],     keys.Down || p[5],
                    keys.A || (p[6] & 1), keys.B || (p[6] & 2), keys.C || (p[6] & 4)};
     }
     CheckShip(t, held);
@@ -449,9 +458,9 @@ protected:
     double WhiteShare(const std::string& picture)
     {
         int status = 0;
-        std::string out = CommandOutput("convert '" + picture +
-                                            "' -crop 874x160+150+300 +repage -colorspace Gray -threshold 90% "
-                                            "-format '%[fx:mean]' info: 2>&1",
+        std::string out = CommandOutput("convert '" + picture
+                                            + "' -crop 874x160+150+300 +repage -colorspace Gray -threshold 90% "
+                                              "-format '%[fx:mean]' info: 2>&1",
                                         &status);
         EXPECT_EQ(status, 0) << out;
         return status == 0 ? std::stod(out) : -1;
@@ -502,11 +511,11 @@ TEST_F(LostShipTest, LosingTheShipStopsTheWavesAndShowsTheDefeat)
     EXPECT_GT(shotsLater, 0u) << "the enemies left go on firing";
 
     // The defeat text appears in the frame the ship is removed, not before.
-    ReplayRun run = RunReplay(Folder, {"--frames", std::to_string(lost), "--shots", "lost", "--every",
-                                       std::to_string(lost)});
+    ReplayRun run =
+        RunReplay(Folder, {"--frames", std::to_string(lost), "--shots", "lost", "--every", std::to_string(lost)});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    run = RunReplay(Folder, {"--frames", std::to_string(lost), "--shots", "before", "--every",
-                             std::to_string(lost - 1)});
+    run =
+        RunReplay(Folder, {"--frames", std::to_string(lost), "--shots", "before", "--every", std::to_string(lost - 1)});
     ASSERT_EQ(run.Status, 0) << run.Err;
     char name[32];
     snprintf(name, sizeof name, "/frame-%06d.bmp", lost);
@@ -517,4 +526,4 @@ TEST_F(LostShipTest, LosingTheShipStopsTheWavesAndShowsTheDefeat)
     EXPECT_EQ(withoutText, 0.0);
 }
 
-} // namespace
+}  // namespace

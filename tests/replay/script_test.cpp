@@ -15,8 +15,8 @@ namespace {
 struct BadScript {
     const char* Name;
     const char* Text;
-    int Line;             // line the error must name
-    const char* Words;    // part of the message
+    int Line;           // line the error must name
+    const char* Words;  // part of the message
 };
 
 const BadScript BadScripts[] = {
@@ -55,7 +55,7 @@ const BadScript BadScripts[] = {
     {"FirstBadLineWins", "1 LEFT\n2 BAD\n3 WORSE\n", 2, "BAD"},
 };
 
-class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
+class BadScriptTest : public ::testing::TestWithParam<BadScript> { };
 
 TEST_P(BadScriptTest, IsRejectedNamingTheLine)
 {
@@ -82,16 +82,15 @@ uint32_t KeysOf(std::initializer_list<int> codes)
 
 TEST(ScriptTest, ReadsEveryToken)
 {
-    const char* text =
-        "# a comment line\n"
-        "\n"
-        "   \t  \n"
-        "1 LEFT RIGHT UP DOWN CTRL SHIFT SPACE ESC F12\n"
-        "2\tLEFT   # held from frame 2 on\r\n"
-        "3 JX=-257 JY=+300 JB=0,2 JB=5 JB=31\n"
-        "4 JX=1 JX=-2147483648 JY=2147483647 JB=3,3\n"
-        "00007 UP\n"
-        "2147483647";
+    const char* text = "# a comment line\n"
+                       "\n"
+                       "   \t  \n"
+                       "1 LEFT RIGHT UP DOWN CTRL SHIFT SPACE ESC F12\n"
+                       "2\tLEFT   # held from frame 2 on\r\n"
+                       "3 JX=-257 JY=+300 JB=0,2 JB=5 JB=31\n"
+                       "4 JX=1 JX=-2147483648 JY=2147483647 JB=3,3\n"
+                       "00007 UP\n"
+                       "2147483647";
     std::vector<ScriptStep> steps;
     ScriptError error;
     ASSERT_TRUE(ParseInputScript(text, &steps, &error)) << error.Line << ": " << error.Message;
@@ -99,7 +98,8 @@ TEST(ScriptTest, ReadsEveryToken)
 
     EXPECT_EQ(steps[0].Frame, 1);
     EXPECT_EQ(steps[0].Line, 4);
-    EXPECT_EQ(steps[0].Keys, KeysOf({VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_CONTROL, VK_SHIFT, VK_SPACE, VK_ESCAPE, VK_F12}));
+    EXPECT_EQ(steps[0].Keys,
+              KeysOf({VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_CONTROL, VK_SHIFT, VK_SPACE, VK_ESCAPE, VK_F12}));
     EXPECT_EQ(steps[1].Frame, 2);
     EXPECT_EQ(steps[1].Keys, KeysOf({VK_LEFT}));
     EXPECT_TRUE(ScriptHoldsKey(steps[1], VK_LEFT));
@@ -190,7 +190,7 @@ TEST(ScriptTest, HugeInputsAreRefusedAndQuotedShort)
     ReplayOptions o;
     std::string message;
     std::string value(1 << 20, '9');
-    char* args[] = {(char*) "kelmar-replay", (char*) "--frames", (char*) value.c_str()};
+    char* args[] = {(char*)"kelmar-replay", (char*)"--frames", (char*)value.c_str()};
     EXPECT_FALSE(ParseReplayOptions(3, args, &o, &message));
     EXPECT_LT(message.size(), 400u);
 }
@@ -222,15 +222,17 @@ TEST(ScriptTest, TextInMemoryReadsAsAFile)
 bool Parse(std::vector<const char*> args, ReplayOptions* options, std::string* error)
 {
     args.insert(args.begin(), "kelmar-replay");
-    return ParseReplayOptions((int) args.size(), const_cast<char**>(args.data()), options, error);
+    return ParseReplayOptions((int)args.size(), const_cast<char**>(args.data()), options, error);
 }
 
 TEST(ReplayOptionsTest, ReadsEveryOption)
 {
     ReplayOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--frames", "7000", "--input", "s.txt", "--trace=t.jsonl", "--shots", "out", "--every", "3",
-                       "--joystick"}, &o, &error)) << error;
+    ASSERT_TRUE(Parse(
+        {"--frames", "7000", "--input", "s.txt", "--trace=t.jsonl", "--shots", "out", "--every", "3", "--joystick"}, &o,
+        &error))
+        << error;
     EXPECT_EQ(o.Frames, 7000);
     EXPECT_EQ(o.InputPath, "s.txt");
     EXPECT_EQ(o.TracePath, "t.jsonl");
@@ -284,4 +286,4 @@ TEST(ReplayOptionsTest, RejectsBadCommandLines)
     }
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,8 @@ TEST_F(ReplayToolTest, HelpPrintsTheUsage)
         EXPECT_EQ(run.Status, 0) << flag;
         EXPECT_NE(run.Out.find("Usage: kelmar-replay --frames N"), std::string::npos) << run.Out;
         EXPECT_NE(run.Out.find("--joystick"), std::string::npos);
-        EXPECT_NE(run.Out.find("values beyond them are\n                  held as they are"), std::string::npos) << run.Out;
+        EXPECT_NE(run.Out.find("values beyond them are\n                  held as they are"), std::string::npos)
+            << run.Out;
         EXPECT_TRUE(run.Err.empty()) << run.Err;
     }
 }
@@ -109,7 +110,8 @@ TEST_F(ReplayToolTest, ShotsFolderTooLongForItsNamesIsRefused)
     ReplayRun run = RunReplay(Folder, {"--frames", "2", "--shots", dir});
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find("the --shots folder name is too long: 4080 characters, at most 4078 for 2 frames"),
-              std::string::npos) << run.Err;
+              std::string::npos)
+        << run.Err;
     int status = 0;
     EXPECT_EQ(CommandOutput("cd '" + Folder + "' && find . -name 'fr*' | wc -l", &status), "0\n");
 }
@@ -166,7 +168,7 @@ TEST_F(ReplayToolTest, FirstLineHoldsTheWorldAfterSetup)
     ASSERT_TRUE(f);
     EXPECT_EQ(f->Integer, 0);
     // Setup draws 600 values for the stars and 21 for the frame durations, from the state 1.
-    EXPECT_EQ(JsonMember(first, "rand")->Integer, (int64_t) RandStateAfter(1, 621));
+    EXPECT_EQ(JsonMember(first, "rand")->Integer, (int64_t)RandStateAfter(1, 621));
     EXPECT_EQ(JsonMember(first, "tick")->Integer, 0);
 
     const JsonValue* starpos = JsonMember(first, "starpos");
@@ -225,14 +227,14 @@ TEST_F(ReplayToolTest, FirstLineHoldsTheWorldAfterSetup)
     EXPECT_EQ(t0.Joy, (std::vector<int64_t>(7, 0)));
 
     for (size_t i = 1; i < frames.size(); i++) {
-        EXPECT_EQ(frames[i].F, (int64_t) i);
-        EXPECT_EQ(frames[i].Tick, (int64_t) i);
+        EXPECT_EQ(frames[i].F, (int64_t)i);
+        EXPECT_EQ(frames[i].Tick, (int64_t)i);
         EXPECT_EQ(JsonMember(lines[i], "starpos"), nullptr) << "only the first line has the star positions";
     }
     // Nothing is drawn at random before every star twinkles at once in the 12th frame.
     EXPECT_EQ(frames[11].Rand, t0.Rand);
     EXPECT_EQ(frames[11].Stars, std::string(300, '0'));
-    EXPECT_EQ(frames[12].Rand, (int64_t) RandStateAfter((uint32_t) t0.Rand, 300));
+    EXPECT_EQ(frames[12].Rand, (int64_t)RandStateAfter((uint32_t)t0.Rand, 300));
     EXPECT_EQ(frames[12].Stars, std::string(300, '1'));
     // The ship's first frame is left at once: its countdown reloads with the first frame's duration, 1.
     EXPECT_EQ(frames[1].Ship, (std::vector<int64_t>{412, 638, 1000, 1, 1}));
@@ -311,8 +313,7 @@ TEST_F(ReplayToolTest, EscEndsTheRunWithItsFrame)
 
 TEST_F(ReplayToolTest, SameScriptGivesTheSameTrace)
 {
-    WriteTextFile(Path("play.txt"),
-                  "1 CTRL LEFT\n60 SHIFT UP\n120 SPACE RIGHT\n180 CTRL SPACE DOWN\n230\n250 CTRL\n");
+    WriteTextFile(Path("play.txt"), "1 CTRL LEFT\n60 SHIFT UP\n120 SPACE RIGHT\n180 CTRL SPACE DOWN\n230\n250 CTRL\n");
     for (const char* trace : {"a.jsonl", "b.jsonl"}) {
         ReplayRun run = RunReplay(Folder, {"--frames", "320", "--input", "play.txt", "--trace", trace});
         ASSERT_EQ(run.Status, 0) << run.Err;
@@ -326,4 +327,4 @@ TEST_F(ReplayToolTest, SameScriptGivesTheSameTrace)
     EXPECT_FALSE(frames[320].Enemies.empty());
 }
 
-} // namespace
+}  // namespace

@@ -67,7 +67,8 @@ TEST_F(DirectSoundCalls, CreateSoundBufferRefusesWhatItCannotPlay)
         {"short description", [](DSBUFFERDESC& d, WAVEFORMATEX&) { d.dwSize = 20; }, DSERR_INVALIDPARAM},
         {"no format", [](DSBUFFERDESC& d, WAVEFORMATEX&) { d.lpwfxFormat = nullptr; }, DSERR_INVALIDPARAM},
         {"unknown flag", [](DSBUFFERDESC& d, WAVEFORMATEX&) { d.dwFlags |= 0x100; }, DSERR_INVALIDPARAM},
-        {"primary buffer", [](DSBUFFERDESC& d, WAVEFORMATEX&) { d.dwFlags = DSBCAPS_PRIMARYBUFFER; }, DSERR_UNSUPPORTED},
+        {"primary buffer", [](DSBUFFERDESC& d, WAVEFORMATEX&) { d.dwFlags = DSBCAPS_PRIMARYBUFFER; },
+         DSERR_UNSUPPORTED},
         {"3 bytes", [](DSBUFFERDESC& d, WAVEFORMATEX&) { d.dwBufferBytes = 3; }, DSERR_INVALIDPARAM},
         {"too big", [](DSBUFFERDESC& d, WAVEFORMATEX&) { d.dwBufferBytes = DSBSIZE_MAX + 1; }, DSERR_INVALIDPARAM},
         {"rate too high", [](DSBUFFERDESC&, WAVEFORMATEX& f) { f.nSamplesPerSec = DSBFREQUENCY_MAX + 1; },
@@ -101,7 +102,7 @@ TEST_F(DirectSoundCalls, BufferCallsCheckTheirArguments)
     EXPECT_EQ(n1, 100u);
     EXPECT_EQ(p2, b->Data.get());
     EXPECT_EQ(n2, 100u);
-    EXPECT_EQ(b->Lock(0, 4, &p1, &n1, &p2, &n2, 0), DSERR_INVALIDCALL);   // locked already
+    EXPECT_EQ(b->Lock(0, 4, &p1, &n1, &p2, &n2, 0), DSERR_INVALIDCALL);  // locked already
     EXPECT_EQ(b->Unlock(b->Data.get(), 100, nullptr, 0), DSERR_INVALIDPARAM);
     EXPECT_EQ(b->Unlock(b->Data.get() + 300, 100, b->Data.get(), 100), DS_OK);
 

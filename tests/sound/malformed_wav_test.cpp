@@ -55,19 +55,28 @@ static std::vector<MalformedCase> Cases()
         {"RateBelowDirectSoundsRange", Header(With([](WavHeader& h) { h.Rate = 99; }), 1000), true, 1000,
          "CreateSoundBuffer"},
         {"OddBlockAlign", Header(With([](WavHeader& h) { h.BlockAlign = 3; }), 1000), true, 1000, "CreateSoundBuffer"},
-        {"ZeroBlockAlign", Header(With([](WavHeader& h) { h.BlockAlign = 0; }), 1000), true, 1000,
-         "CreateSoundBuffer"},
+        {"ZeroBlockAlign", Header(With([](WavHeader& h) { h.BlockAlign = 0; }), 1000), true, 1000, "CreateSoundBuffer"},
         {"TwentyFourBits", Header(With([](WavHeader& h) { h.Bits = 24; }), 999), true, 999, "CreateSoundBuffer"},
-        {"ZeroBits", Header(With([](WavHeader& h) { h.Bits = 0; h.BlockAlign = 0; }), 1000), true, 1000,
-         "CreateSoundBuffer"},
-        {"FloatSamples", Header(With([](WavHeader& h) { h.FormatTag = 3; h.Bits = 32; }), 1000), true, 1000,
-         "CreateSoundBuffer"},
+        {"ZeroBits",
+         Header(With([](WavHeader& h) {
+                    h.Bits = 0;
+                    h.BlockAlign = 0;
+                }),
+                1000),
+         true, 1000, "CreateSoundBuffer"},
+        {"FloatSamples",
+         Header(With([](WavHeader& h) {
+                    h.FormatTag = 3;
+                    h.Bits = 32;
+                }),
+                1000),
+         true, 1000, "CreateSoundBuffer"},
         {"Extensible", Header(With([](WavHeader& h) { h.FormatTag = 0xFFFE; }), 1000), true, 1000, "CreateSoundBuffer"},
         {"Compressed", Header(With([](WavHeader& h) { h.FormatTag = 0x55; }), 1000), true, 1000, "CreateSoundBuffer"},
     };
 }
 
-class MalformedWav : public SoundTable, public ::testing::WithParamInterface<MalformedCase> {};
+class MalformedWav : public SoundTable, public ::testing::WithParamInterface<MalformedCase> { };
 
 TEST_P(MalformedWav, ReadsOnlyWhatTheFileHolds)
 {
@@ -100,7 +109,7 @@ TEST_P(MalformedWav, ReadsOnlyWhatTheFileHolds)
     StartSound(0, 0, 0, slot);
     std::vector<int16_t> out = Pull(1000);
     EXPECT_FALSE(IsSoundPlaying(slot));
-    EXPECT_EQ(SoundingFrames(out), c.Size / 2);     // whole 16-bit mono frames
+    EXPECT_EQ(SoundingFrames(out), c.Size / 2);  // whole 16-bit mono frames
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, MalformedWav, ::testing::ValuesIn(Cases()),

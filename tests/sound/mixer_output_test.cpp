@@ -32,14 +32,10 @@ TEST_F(SoundTable, PanAttenuatesTheOtherSide)
     double full = Rms(Channel(PlayAndPull(slot, 0, 0, 4410), 0));
     struct Case {
         LONG Pan, Volume;
-        double LeftDb, RightDb;     // NAN: silent
+        double LeftDb, RightDb;  // NAN: silent
     } cases[] = {
-        {DSBPAN_LEFT, 0, 0, NAN},
-        {DSBPAN_RIGHT, 0, NAN, 0},
-        {-600, 0, 0, -6},
-        {600, 0, -6, 0},
-        {300, -300, -6, -3},
-        {-9999, 0, 0, -99.99},
+        {DSBPAN_LEFT, 0, 0, NAN}, {DSBPAN_RIGHT, 0, NAN, 0}, {-600, 0, 0, -6},
+        {600, 0, -6, 0},          {300, -300, -6, -3},       {-9999, 0, 0, -99.99},
     };
     for (const Case& c : cases) {
         std::vector<int16_t> out = PlayAndPull(slot, c.Pan, c.Volume, 4410);
@@ -127,7 +123,7 @@ TEST_F(SoundTable, FrequencyScalesThePlayingTime)
     int32_t slot = Load(Wav16("tone.wav", SquareWave(4410, 2, 5000), 2), 4);
     struct Case {
         DWORD Frequency;
-        size_t Frames;      // output frames at 44100 Hz
+        size_t Frames;  // output frames at 44100 Hz
     } cases[] = {
         {88200, 2205}, {0, 4410}, {22050, 8820}, {44100, 4410}, {176400, 1103}, {DSBFREQUENCY_MAX, 973},
     };

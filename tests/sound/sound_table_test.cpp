@@ -12,7 +12,7 @@ TEST_F(SoundTable, InitOpensTheAudioOutputAndReleaseClosesIt)
     ReleaseSound();
     EXPECT_EQ(DirectSoundObject, nullptr);
     EXPECT_FALSE(HeadlessAudioOpen());
-    ReleaseSound();     // the second call does nothing
+    ReleaseSound();  // the second call does nothing
     EXPECT_EQ(DirectSoundObject, nullptr);
 }
 
@@ -34,14 +34,14 @@ TEST(SoundInit, FailuresReportFalse)
         if (c.Fault)
             FaultArm(c.Fault);
         EXPECT_FALSE(InitDirectSound(MakeTestWindow()));
-        EXPECT_EQ(DirectSoundObject != nullptr, c.ObjectKept);   // kept until ReleaseSound
+        EXPECT_EQ(DirectSoundObject != nullptr, c.ObjectKept);  // kept until ReleaseSound
         ReleaseSound();
         EXPECT_EQ(DirectSoundObject, nullptr);
         EXPECT_FALSE(HeadlessAudioOpen());
         FaultClearAll();
         HeadlessSetAudioAvailable(true);
     }
-    EXPECT_FALSE(InitDirectSound(nullptr));    // no window to cooperate with
+    EXPECT_FALSE(InitDirectSound(nullptr));  // no window to cooperate with
     ReleaseSound();
 }
 
@@ -53,14 +53,14 @@ static void RunWithoutAudio()
     const auto& boxes = HeadlessMessageBoxes();
     int width = 0, height = 0, bpp = 0;
     HeadlessDisplayMode(&width, &height, &bpp);
-    bool ok = result == 0 && boxes.size() == 1 && boxes[0].Text == FatalText("InitDirectSound") &&
-              boxes[0].Caption == "Kelmar" && width == 0 && !HeadlessDisplayOpen() && DirectSoundObject == nullptr;
+    bool ok = result == 0 && boxes.size() == 1 && boxes[0].Text == FatalText("InitDirectSound")
+        && boxes[0].Caption == "Kelmar" && width == 0 && !HeadlessDisplayOpen() && DirectSoundObject == nullptr;
     std::exit(ok ? 0 : 1);
 }
 
 TEST(SoundInit, NoAudioOutputEndsTheProgramBeforeTheDisplay)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh process: no state of earlier tests
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no state of earlier tests
     EXPECT_EXIT(RunWithoutAudio(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -79,7 +79,7 @@ TEST_F(SoundTable, LoadNextSoundHandsOutSlotsUntil400)
     for (int32_t i = 0; i < SoundSlotCount; i++)
         ASSERT_EQ(SoundBuffer[i], nullptr) << i;
     EXPECT_EQ(pWave, nullptr);
-    EXPECT_EQ(NextSoundSlot, SoundSlotCount);   // not reset
+    EXPECT_EQ(NextSoundSlot, SoundSlotCount);  // not reset
 }
 
 TEST_F(SoundTable, SlotOutsideTheTableChangesNothing)
@@ -130,7 +130,7 @@ TEST_F(SoundTable, ReloadingASlotReplacesItsSound)
     EXPECT_EQ(pWave->GetSize(), 800u);
     EXPECT_EQ(pWave->GetFormat()->nChannels, 2);
     ASSERT_NE(SoundBuffer[5], nullptr);
-    EXPECT_FALSE(IsSoundPlaying(5));    // the new buffer has not been started
+    EXPECT_FALSE(IsSoundPlaying(5));  // the new buffer has not been started
 
     StartSound(0, 0, 0, 5);
     std::vector<int16_t> out = Pull(400);
@@ -141,7 +141,7 @@ TEST_F(SoundTable, ReloadingASlotReplacesItsSound)
 
 struct FatalCase {
     const char* Name;
-    const char* Fault;      // armed for the load, or null
+    const char* Fault;  // armed for the load, or null
     bool MissingFile;
     const char* Step;
 };
@@ -151,7 +151,7 @@ static void PrintTo(const FatalCase& c, std::ostream* os)
     *os << c.Name;
 }
 
-class SoundFatal : public SoundTable, public ::testing::WithParamInterface<FatalCase> {};
+class SoundFatal : public SoundTable, public ::testing::WithParamInterface<FatalCase> { };
 
 TEST_P(SoundFatal, FailedStepIsReportedAndEverythingReleased)
 {

@@ -26,8 +26,8 @@ struct WavHeader {
     uint16_t Channels = 1;
     uint32_t Rate = 44100;
     uint16_t Bits = 16;
-    int BlockAlign = -1;        // -1: Channels * Bits / 8
-    int64_t DataSize = -1;      // -1: the number of data bytes written
+    int BlockAlign = -1;    // -1: Channels * Bits / 8
+    int64_t DataSize = -1;  // -1: the number of data bytes written
 };
 
 // Writes header + data to path (the header exactly as given, however wrong).

@@ -8,9 +8,9 @@
 
 struct ToolCase {
     const char* Name;
-    std::string Make;       // shell command writing $OUT
+    std::string Make;  // shell command writing $OUT
     bool Resampled;
-    double MinCleanDb;      // resampled: signal to error ratio at least
+    double MinCleanDb;  // resampled: signal to error ratio at least
 };
 
 static void PrintTo(const ToolCase& c, std::ostream* os)
@@ -18,7 +18,7 @@ static void PrintTo(const ToolCase& c, std::ostream* os)
     *os << c.Name;
 }
 
-class ToolWav : public SoundTable, public ::testing::WithParamInterface<ToolCase> {};
+class ToolWav : public SoundTable, public ::testing::WithParamInterface<ToolCase> { };
 
 // Plays the file once through slot 0, a frame at a time, and returns every frame until it stopped.
 static std::vector<int16_t> PlayWhole(const std::string& path)

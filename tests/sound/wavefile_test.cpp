@@ -39,7 +39,7 @@ static void PrintTo(const SilenceCase& c, std::ostream* os)
     *os << c.Bits << "-bit";
 }
 
-class ThousandByteRead : public ::testing::TestWithParam<SilenceCase> {};
+class ThousandByteRead : public ::testing::TestWithParam<SilenceCase> { };
 
 TEST_P(ThousandByteRead, ReadsPadsStopsAndRewinds)
 {
@@ -57,7 +57,7 @@ TEST_P(ThousandByteRead, ReadsPadsStopsAndRewinds)
     EXPECT_EQ(w.GetFormat()->nSamplesPerSec, 44100u);
 
     std::vector<uint8_t> buffer(600, 0xAA);
-    EXPECT_EQ(w.Read(buffer.data(), 0), 0u);   // n = 0 changes nothing
+    EXPECT_EQ(w.Read(buffer.data(), 0), 0u);  // n = 0 changes nothing
     EXPECT_EQ(buffer[0], 0xAA);
     EXPECT_EQ(w.Read(buffer.data(), 600), 600u);
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), data.begin()));
@@ -77,8 +77,7 @@ TEST_P(ThousandByteRead, ReadsPadsStopsAndRewinds)
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), data.begin()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Silence, ThousandByteRead,
-                         ::testing::Values(SilenceCase{8, 128}, SilenceCase{16, 0}),
+INSTANTIATE_TEST_SUITE_P(Silence, ThousandByteRead, ::testing::Values(SilenceCase{8, 128}, SilenceCase{16, 0}),
                          [](const auto& info) { return std::to_string(info.param.Bits) + "bit"; });
 
 TEST(WaveFile, NewObjectIsClosed)
@@ -107,7 +106,7 @@ TEST(WaveFile, OpenFailuresLeaveItClosed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         WaveFile w;
-        ASSERT_TRUE(w.Open(dir.Path("good.wav").c_str()));     // a failed open closes what was open
+        ASSERT_TRUE(w.Open(dir.Path("good.wav").c_str()));  // a failed open closes what was open
         if (c.Fault)
             FaultArm(c.Fault, 1);
         EXPECT_FALSE(w.Open(c.Path.c_str()));
@@ -132,7 +131,7 @@ TEST(WaveFile, ReopenReadsTheSecondFile)
     ASSERT_TRUE(w.Open(dir.Path("second.wav").c_str()));
     EXPECT_EQ(w.GetSize(), 500u);
     EXPECT_EQ(w.GetFormat()->wBitsPerSample, 8);
-    EXPECT_EQ(w.Read(buffer, 700), 500u);   // from the start of the second file's data
+    EXPECT_EQ(w.Read(buffer, 700), 500u);  // from the start of the second file's data
     EXPECT_EQ(buffer[0], 0x42);
     EXPECT_EQ(buffer[499], 0x42);
     EXPECT_EQ(buffer[500], 128);
@@ -150,8 +149,8 @@ TEST(WaveFile, FileCutWhileMappedReadsWhatIsLeft)
     ScratchDir dir;
     std::vector<uint8_t> data = Ramp(300000);
     struct Cut {
-        off_t To;           // new length of the file (bytes)
-        DWORD AtMost;       // bytes Read may still give: up to the end of the page the cut lies in
+        off_t To;      // new length of the file (bytes)
+        DWORD AtMost;  // bytes Read may still give: up to the end of the page the cut lies in
     };
     for (const Cut& cut : {Cut{100000, 100000 - 44 + 4096}, Cut{44, 4096 - 44}, Cut{0, 0}}) {
         for (uint16_t bits : {8, 16}) {

@@ -22,7 +22,7 @@ ChildOutcome RunInChild(const std::function<int()>& body, int timeoutSeconds)
     if (pid == 0) {
         dup2(errFd, 2);
         alarm((unsigned)timeoutSeconds);
-        FaultClearAll();                // whatever the parent left armed
+        FaultClearAll();  // whatever the parent left armed
         int status = body();
         // A failed expectation inside the child shows as a non-zero status.
         if (::testing::Test::HasFailure())

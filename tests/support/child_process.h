@@ -6,9 +6,9 @@
 #include <string>
 
 struct ChildOutcome {
-    bool Exited;            // ended by exit(), not by a signal
-    int Status;             // exit status, or the signal number
-    std::string Stderr;     // everything the child wrote to standard error
+    bool Exited;         // ended by exit(), not by a signal
+    int Status;          // exit status, or the signal number
+    std::string Stderr;  // everything the child wrote to standard error
 };
 
 // Runs body in a child (no faults armed) that ends with exit(body()); gives up after timeoutSeconds.

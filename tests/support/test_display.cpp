@@ -24,8 +24,10 @@ bool OpenTestDisplay(HWND window, int bpp)
     if (bpp == 8) {
         // The display reads data/palette.bmp from the working directory at 8 bits.
         folder = MakeTempFolder("display");
-        std::string command = "mkdir -p '" + folder + "/data' && convert -size 1x256 gradient:'#000000'-'#FFFFFF' "
-                              "-type Palette -compress none BMP3:'" + folder + "/data/palette.bmp'";
+        std::string command = "mkdir -p '" + folder
+            + "/data' && convert -size 1x256 gradient:'#000000'-'#FFFFFF' "
+              "-type Palette -compress none BMP3:'"
+            + folder + "/data/palette.bmp'";
         if (folder.empty() || RunShell(command) != 0 || chdir(folder.c_str()) != 0) {
             ADD_FAILURE() << "cannot make " << folder << "/data/palette.bmp";
             RemoveFolder(folder);

@@ -33,7 +33,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path)
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write((const char*) bytes.data(), (std::streamsize) bytes.size());
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
     EXPECT_TRUE(out.good()) << "cannot write " << path;
 }
 

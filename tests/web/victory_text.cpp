@@ -12,7 +12,7 @@
 #include <cstring>
 
 static const char Victory[] = "\xCF\xEE\xE1\xE5\xE4\xE0!";  // Windows-1251
-static const int Left = 100, Top = 100, Height = 120;  // pixels
+static const int Left = 100, Top = 100, Height = 120;       // pixels
 
 int main(int argc, char** argv)
 {
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "victory_text: no display\n");
         return 1;
     }
-    Active = 1;     // the drawing routines draw only while the program is active
+    Active = 1;  // the drawing routines draw only while the program is active
     // The cells in OPAQUE mode show the text's width; then the glyphs alone, white on black.
     FillRect(0, 0, ScreenWidth, ScreenHeight, 0);
     HDC dc;

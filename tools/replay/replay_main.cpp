@@ -68,9 +68,9 @@ static bool PrepareOutputs(std::string* error)
         // Every picture's name must fit its buffer whole, or the frames would overwrite one cut name.
         size_t longest = snprintf(nullptr, 0, "%s/frame-%06d.bmp", dir, Options.Frames);
         if (longest >= ShotPathBytes) {
-            *error = "the --shots folder name is too long: " + std::to_string(Options.ShotsDir.size()) +
-                     " characters, at most " + std::to_string(ShotPathBytes - 1 - (longest - Options.ShotsDir.size())) +
-                     " for " + std::to_string(Options.Frames) + " frames";
+            *error = "the --shots folder name is too long: " + std::to_string(Options.ShotsDir.size())
+                + " characters, at most " + std::to_string(ShotPathBytes - 1 - (longest - Options.ShotsDir.size()))
+                + " for " + std::to_string(Options.Frames) + " frames";
             return false;
         }
         if (access(dir, W_OK | X_OK) != 0) {
@@ -84,7 +84,7 @@ static bool PrepareOutputs(std::string* error)
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
-    HostPrepareStandardStreams();   // the same bytes on standard output as everywhere
+    HostPrepareStandardStreams();  // the same bytes on standard output as everywhere
 #endif
     std::string error;
     if (!ParseReplayOptions(argc, argv, &Options, &error)) {

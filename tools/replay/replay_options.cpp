@@ -54,7 +54,7 @@ static bool ReadCount(const std::string& text, int32_t* value)
     }
     if (v < 1 || v > 2147483647LL)
         return false;
-    *value = (int32_t) v;
+    *value = (int32_t)v;
     return true;
 }
 

@@ -5,14 +5,14 @@
 #include <string>
 
 struct ReplayOptions {
-    int32_t Frames;             // frames to run (1 or more)
-    std::string InputPath;      // input script; empty: nothing is held
-    std::string TracePath;      // state trace; empty: none, "-": standard output
-    std::string ShotsDir;       // folder for the frame pictures; empty: none
-    int32_t Every;              // a picture after every Every-th frame
-    bool Joystick;              // a scripted joystick is attached
-    bool Help;                  // --help: print the usage and run nothing
-    bool Version;               // --version: print the version and run nothing
+    int32_t Frames;         // frames to run (1 or more)
+    std::string InputPath;  // input script; empty: nothing is held
+    std::string TracePath;  // state trace; empty: none, "-": standard output
+    std::string ShotsDir;   // folder for the frame pictures; empty: none
+    int32_t Every;          // a picture after every Every-th frame
+    bool Joystick;          // a scripted joystick is attached
+    bool Help;              // --help: print the usage and run nothing
+    bool Version;           // --version: print the version and run nothing
 };
 
 // Reads the arguments; false with the reason in error.

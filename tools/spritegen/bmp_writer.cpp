@@ -15,7 +15,8 @@ static void Put32(std::vector<uint8_t>& out, uint32_t v)
 }
 
 // File header and info header; pixel data follows the color table.
-static void PutHeaders(std::vector<uint8_t>& out, int width, int height, int bpp, uint32_t tableBytes, uint32_t rowBytes)
+static void PutHeaders(std::vector<uint8_t>& out, int width, int height, int bpp, uint32_t tableBytes,
+                       uint32_t rowBytes)
 {
     uint32_t offset = 14 + 40 + tableBytes;
     uint32_t imageBytes = rowBytes * (uint32_t)height;
@@ -26,12 +27,12 @@ static void PutHeaders(std::vector<uint8_t>& out, int width, int height, int bpp
     Put32(out, offset);
     Put32(out, 40);
     Put32(out, (uint32_t)width);
-    Put32(out, (uint32_t)height);    // positive: rows stored bottom-up
+    Put32(out, (uint32_t)height);  // positive: rows stored bottom-up
     Put16(out, 1);
     Put16(out, (uint32_t)bpp);
-    Put32(out, 0);                   // no compression
+    Put32(out, 0);  // no compression
     Put32(out, imageBytes);
-    Put32(out, 2835);                // 72 dots per inch
+    Put32(out, 2835);  // 72 dots per inch
     Put32(out, 2835);
     Put32(out, bpp == 8 ? 256 : 0);
     Put32(out, 0);

@@ -15,8 +15,14 @@ const double LightZ = 1.6;
 // Samples per axis of an edge pixel: 36 coverage levels.
 static const int EdgeSamples = 6;
 
-double Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-double Length(Vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+double Dot(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double Length(Vec2 a)
+{
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
 
 Vec2 Normalize(Vec2 a)
 {
@@ -32,10 +38,22 @@ Vec2 Rotate(Vec2 a, double angle)
     return {a.x * c - a.y * s, a.x * s + a.y * c};
 }
 
-Color Rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
-Color Mix(Color a, Color b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+Color Rgb(int r, int g, int b)
+{
+    return {r / 255.0, g / 255.0, b / 255.0};
+}
+Color Mix(Color a, Color b, double t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+double Clamp01(double v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+double Lerp(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
 
 double SmoothStep(double edge0, double edge1, double v)
 {

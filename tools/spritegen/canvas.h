@@ -14,9 +14,18 @@ struct Vec2 {
     double y;
 };
 
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, double s) { return {a.x * s, a.y * s}; }
+inline Vec2 operator+(Vec2 a, Vec2 b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, double s)
+{
+    return {a.x * s, a.y * s};
+}
 double Dot(Vec2 a, Vec2 b);
 double Length(Vec2 a);
 Vec2 Normalize(Vec2 a);
@@ -29,9 +38,18 @@ struct Color {
     double b;
 };
 
-inline Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Color operator*(Color a, double s) { return {a.r * s, a.g * s, a.b * s}; }
-inline Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+inline Color operator+(Color a, Color b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Color operator*(Color a, double s)
+{
+    return {a.r * s, a.g * s, a.b * s};
+}
+inline Color operator*(Color a, Color b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
 // Color from 0..255 components.
 Color Rgb(int r, int g, int b);
 Color Mix(Color a, Color b, double t);
@@ -75,25 +93,25 @@ struct Rgba {
 
 // What a shader sees at a pixel centre.
 struct Sample {
-    Vec2 p;        // design coordinates
-    double d;      // signed distance there (design units)
-    Vec2 g;        // outward unit gradient of the distance
+    Vec2 p;    // design coordinates
+    double d;  // signed distance there (design units)
+    Vec2 g;    // outward unit gradient of the distance
 };
 
 // Straight (not premultiplied) color and opacity of a shape at a sample.
 using Shader = std::function<Rgba(const Sample&)>;
 
 enum class Blend {
-    Over,   // paint over what is there
-    Atop,   // paint only where something is already, keeping its coverage
-    Add,    // add light; coverage grows with the light's brightness
+    Over,  // paint over what is there
+    Atop,  // paint only where something is already, keeping its coverage
+    Add,   // add light; coverage grows with the light's brightness
 };
 
 struct Canvas {
     int Width = 0;
     int Height = 0;
-    double Scale = 1;        // pixels per design unit
-    Vec2 Origin = {0, 0};    // pixel position of design (0, 0)
+    double Scale = 1;          // pixels per design unit
+    Vec2 Origin = {0, 0};      // pixel position of design (0, 0)
     std::vector<Rgba> Pixels;  // premultiplied
 };
 
@@ -112,11 +130,11 @@ Shader Solid(Color color, double opacity = 1);
 
 // How a lit surface bends: the tilt of its normal at a sample.
 struct Relief {
-    double BevelWidth = 2;      // design units over which the edge rounds off
-    double BevelSlope = 0.8;    // 0 flat .. 1 vertical at the very edge
-    double DomeRadius = 0;      // > 0: the whole shape bulges like a dome of this radius
-    Vec2 Tilt = {0, 0};         // a constant slope of the whole surface
-    double CylinderAxis = 0;    // CylinderHalfWidth > 0: rounded across x about this axis
+    double BevelWidth = 2;    // design units over which the edge rounds off
+    double BevelSlope = 0.8;  // 0 flat .. 1 vertical at the very edge
+    double DomeRadius = 0;    // > 0: the whole shape bulges like a dome of this radius
+    Vec2 Tilt = {0, 0};       // a constant slope of the whole surface
+    double CylinderAxis = 0;  // CylinderHalfWidth > 0: rounded across x about this axis
     double CylinderHalfWidth = 0;
 };
 
@@ -130,8 +148,7 @@ struct Material {
 };
 
 // A surface lit from the upper left with the given relief; texture, when set, tints the base color.
-Shader Lit(const Material& material, const Relief& relief,
-           const std::function<Color(Vec2)>& texture = nullptr);
+Shader Lit(const Material& material, const Relief& relief, const std::function<Color(Vec2)>& texture = nullptr);
 
 // Light coming from the upper left, toward the viewer.
 extern const double LightX, LightY, LightZ;

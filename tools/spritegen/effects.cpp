@@ -9,8 +9,8 @@ static const double Pi = 3.14159265358979323846;
 
 Color HeatColor(double heat)
 {
-    static const Color stops[5] = {{0.45, 0.04, 0.02}, {0.9, 0.22, 0.04}, {1.0, 0.55, 0.1}, {1.0, 0.88, 0.45},
-                                   {1.0, 1.0, 0.96}};
+    static const Color stops[5] = {
+        {0.45, 0.04, 0.02}, {0.9, 0.22, 0.04}, {1.0, 0.55, 0.1}, {1.0, 0.88, 0.45}, {1.0, 1.0, 0.96}};
     double h = Clamp01(heat) * 4;
     int i = std::min(3, (int)h);
     return Mix(stops[i], stops[i + 1], h - i);
@@ -54,22 +54,26 @@ Image EnemyShotSheet()
         Canvas c = MakeCanvas(w, h);
         double k = pulse[f];
         uint32_t seed = 300u + (uint32_t)f * 17u;
-        Glow(c, [=](Vec2 p) {
-            // A head low in the frame drawn out to a point below, a tail streaming up.
-            Vec2 head = {12, 15};
-            Vec2 q = p - head;
-            double sy = q.y > 0 ? q.y * 1.2 : q.y * 0.5;
-            double r = std::sqrt(q.x * q.x * 1.1 + sy * sy) / (6.3 * k);
-            double body = std::exp(-r * r * 2.2);
-            double wob = (ValueNoise(p.y * 0.45, f * 3.1, seed) - 0.5) * 1.2;
-            double tail = Spike({p.x + wob * Clamp01((head.y - p.y) / 12), p.y}, {12, 14}, {0, -1}, 11.5 * k, 2.8) * 0.6;
-            double tip = Spike(p, {12, 17}, {0, 1}, 7.5, 1.6) * 0.9;
-            double halo = std::exp(-r * r * 0.8) * 0.42;
-            double i = body * 1.3 + tail + tip + halo;
-            Color core = Mix({1.0, 0.3, 0.08}, {1.0, 0.96, 0.82}, Clamp01((body + tip * 0.5 - 0.45) * 1.8));
-            Color col = Mix({0.9, 0.12, 0.05}, core, Clamp01(i - 0.25));
-            return col * std::min(1.0, i);
-        }, 0, 0, w, h);
+        Glow(
+            c,
+            [=](Vec2 p) {
+                // A head low in the frame drawn out to a point below, a tail streaming up.
+                Vec2 head = {12, 15};
+                Vec2 q = p - head;
+                double sy = q.y > 0 ? q.y * 1.2 : q.y * 0.5;
+                double r = std::sqrt(q.x * q.x * 1.1 + sy * sy) / (6.3 * k);
+                double body = std::exp(-r * r * 2.2);
+                double wob = (ValueNoise(p.y * 0.45, f * 3.1, seed) - 0.5) * 1.2;
+                double tail =
+                    Spike({p.x + wob * Clamp01((head.y - p.y) / 12), p.y}, {12, 14}, {0, -1}, 11.5 * k, 2.8) * 0.6;
+                double tip = Spike(p, {12, 17}, {0, 1}, 7.5, 1.6) * 0.9;
+                double halo = std::exp(-r * r * 0.8) * 0.42;
+                double i = body * 1.3 + tail + tip + halo;
+                Color core = Mix({1.0, 0.3, 0.08}, {1.0, 0.96, 0.82}, Clamp01((body + tip * 0.5 - 0.45) * 1.8));
+                Color col = Mix({0.9, 0.12, 0.05}, core, Clamp01(i - 0.25));
+                return col * std::min(1.0, i);
+            },
+            0, 0, w, h);
         // A hard white-hot core, pointed downward, so the bolt reads at a glance.
         Fill(c, Union(Ellipse({12, 15}, 2.7 * k, 3.2 * k), Capsule({12, 15}, {12, 20 + k}, 1.9 * k, 0.4)),
              Solid({1.0, 0.98, 0.9}, 0.95));
@@ -82,15 +86,18 @@ Image EnemyShotSheet()
 static void DrawLance(Canvas& c)
 {
     const double x = 17.5;
-    Glow(c, [=](Vec2 p) {
-        double beam = Spike(p, {x, 4}, {0, 1}, 46, 2.4);
-        double halo = Spike(p, {x, 4}, {0, 1}, 40, 6.5) * 0.4;
-        double head = Bloom(p, {x, 7}, 7) * 0.8;
-        double i = beam + halo + head;
-        Color col = Mix({0.12, 0.35, 1.0}, {0.5, 0.9, 1.0}, Clamp01(i * 0.9));
-        col = Mix(col, {1, 1, 1}, Clamp01((i - 0.95) * 1.5));
-        return col * std::min(1.0, i);
-    }, 0, 0, 35, 53);
+    Glow(
+        c,
+        [=](Vec2 p) {
+            double beam = Spike(p, {x, 4}, {0, 1}, 46, 2.4);
+            double halo = Spike(p, {x, 4}, {0, 1}, 40, 6.5) * 0.4;
+            double head = Bloom(p, {x, 7}, 7) * 0.8;
+            double i = beam + halo + head;
+            Color col = Mix({0.12, 0.35, 1.0}, {0.5, 0.9, 1.0}, Clamp01(i * 0.9));
+            col = Mix(col, {1, 1, 1}, Clamp01((i - 0.95) * 1.5));
+            return col * std::min(1.0, i);
+        },
+        0, 0, 35, 53);
     Fill(c, Capsule({x, 3.5}, {x, 26}, 1.7, 0.7), Solid({0.92, 0.98, 1.0}, 0.95));
 }
 
@@ -98,14 +105,17 @@ static void DrawLance(Canvas& c)
 static void DrawTwinOrbs(Canvas& c)
 {
     for (double x : {16.5, 31.5}) {
-        Glow(c, [=](Vec2 p) {
-            double orb = Bloom(p, {x, 8}, 7.5);
-            double tail = Spike(p, {x, 9}, {0, 1}, 23, 3.4) * 0.6;
-            double i = orb * 1.2 + tail;
-            Color col = Mix({0.1, 0.6, 0.08}, {0.6, 1.0, 0.35}, Clamp01(i));
-            col = Mix(col, {0.95, 1.0, 0.85}, Clamp01((i - 0.9) * 2));
-            return col * std::min(1.0, i);
-        }, 0, 0, 48, 33);
+        Glow(
+            c,
+            [=](Vec2 p) {
+                double orb = Bloom(p, {x, 8}, 7.5);
+                double tail = Spike(p, {x, 9}, {0, 1}, 23, 3.4) * 0.6;
+                double i = orb * 1.2 + tail;
+                Color col = Mix({0.1, 0.6, 0.08}, {0.6, 1.0, 0.35}, Clamp01(i));
+                col = Mix(col, {0.95, 1.0, 0.85}, Clamp01((i - 0.9) * 2));
+                return col * std::min(1.0, i);
+            },
+            0, 0, 48, 33);
         Fill(c, Circle({x, 8}, 3.3), Solid({0.93, 1.0, 0.85}, 0.95));
     }
 }
@@ -117,7 +127,7 @@ static void DrawCrescent(Canvas& c)
     const double radius = 25;
     auto arc = [=](Vec2 p, double widthScale) {
         Vec2 q = p - centre;
-        double angle = std::atan2(q.y, q.x);      // -pi/2 straight up
+        double angle = std::atan2(q.y, q.x);  // -pi/2 straight up
         double spread = std::fabs(angle + Pi / 2) / (Pi * 0.36);
         if (q.y > 4 || spread > 1.15)
             return 0.0;
@@ -126,11 +136,14 @@ static void DrawCrescent(Canvas& c)
         double dr = Length(q) - radius;
         return std::exp(-dr * dr / (w * w)) * std::pow(along, 0.7);
     };
-    Glow(c, [=](Vec2 p) {
-        double i = arc(p, 1.0) * 1.1 + arc(p, 2.6) * 0.4;
-        Color col = HeatColor(0.42 + 0.48 * Clamp01(i));
-        return col * std::min(1.0, i);
-    }, 0, 0, 60, 32);
+    Glow(
+        c,
+        [=](Vec2 p) {
+            double i = arc(p, 1.0) * 1.1 + arc(p, 2.6) * 0.4;
+            Color col = HeatColor(0.42 + 0.48 * Clamp01(i));
+            return col * std::min(1.0, i);
+        },
+        0, 0, 60, 32);
 }
 
 Image PlayerShotSheet(int weapon)
@@ -154,36 +167,39 @@ static void DrawFlash(Canvas& c, int variant)
     const Vec2 nose = {64, 50};
     const Vec2 wings[2] = {{15, 86}, {113, 86}};
     uint32_t seed = 900u + (uint32_t)variant * 13u;
-    Glow(c, [=](Vec2 p) {
-        double i = 0;
-        if (variant == 0) {
-            // A tall star: one long spike, two slanted ones, a bright core.
-            i += Spike(p, nose, {0, -1}, 48, 3.8) * 1.35;
-            i += Spike(p, nose, Normalize({-0.42, -1}), 22, 2.4) * 0.8;
-            i += Spike(p, nose, Normalize({0.42, -1}), 22, 2.4) * 0.8;
-            i += Spike(p, nose, {-1, 0}, 10, 1.4) * 0.6 + Spike(p, nose, {1, 0}, 10, 1.4) * 0.6;
-            i += Bloom(p, nose, 9) * 1.3;
-            for (const Vec2& w : wings) {
-                i += Spike(p, w, {0, -1}, 20, 2.0) * 0.9;
-                i += Bloom(p, w, 4.5) * 1.0;
+    Glow(
+        c,
+        [=](Vec2 p) {
+            double i = 0;
+            if (variant == 0) {
+                // A tall star: one long spike, two slanted ones, a bright core.
+                i += Spike(p, nose, {0, -1}, 48, 3.8) * 1.35;
+                i += Spike(p, nose, Normalize({-0.42, -1}), 22, 2.4) * 0.8;
+                i += Spike(p, nose, Normalize({0.42, -1}), 22, 2.4) * 0.8;
+                i += Spike(p, nose, {-1, 0}, 10, 1.4) * 0.6 + Spike(p, nose, {1, 0}, 10, 1.4) * 0.6;
+                i += Bloom(p, nose, 9) * 1.3;
+                for (const Vec2& w : wings) {
+                    i += Spike(p, w, {0, -1}, 20, 2.0) * 0.9;
+                    i += Bloom(p, w, 4.5) * 1.0;
+                }
+            } else {
+                // A short wide blossom: five tongues of flame fanning up, their edges licking.
+                double lick = 0.75 + 0.5 * ValueNoise(p.y * 0.22, std::fabs(p.x - nose.x) * 0.15, seed);
+                i += Spike(p, nose, {0, -1}, 34, 5.0 * lick) * 1.8;
+                for (double side : {-1.0, 1.0}) {
+                    i += Spike(p, nose, Normalize({side * 0.5, -1}), 27, 3.4 * lick) * 1.5;
+                    i += Spike(p, nose, Normalize({side * 1.2, -1}), 17, 2.4 * lick) * 1.2;
+                }
+                i += Bloom(p, nose, 7.5) * 1.3;
+                for (const Vec2& w : wings) {
+                    i += Spike(p, w, {0, -1}, 15, 3.2) * 0.9;
+                    i += Spike(p, w, {-1, 0}, 7, 1.2) * 0.6 + Spike(p, w, {1, 0}, 7, 1.2) * 0.6;
+                    i += Bloom(p, w, 5.0) * 1.1;
+                }
             }
-        } else {
-            // A short wide blossom: five tongues of flame fanning up, their edges licking.
-            double lick = 0.75 + 0.5 * ValueNoise(p.y * 0.22, std::fabs(p.x - nose.x) * 0.15, seed);
-            i += Spike(p, nose, {0, -1}, 34, 5.0 * lick) * 1.8;
-            for (double side : {-1.0, 1.0}) {
-                i += Spike(p, nose, Normalize({side * 0.5, -1}), 27, 3.4 * lick) * 1.5;
-                i += Spike(p, nose, Normalize({side * 1.2, -1}), 17, 2.4 * lick) * 1.2;
-            }
-            i += Bloom(p, nose, 7.5) * 1.3;
-            for (const Vec2& w : wings) {
-                i += Spike(p, w, {0, -1}, 15, 3.2) * 0.9;
-                i += Spike(p, w, {-1, 0}, 7, 1.2) * 0.6 + Spike(p, w, {1, 0}, 7, 1.2) * 0.6;
-                i += Bloom(p, w, 5.0) * 1.1;
-            }
-        }
-        return FlameLight(i);
-    }, 0, 0, 128, 100);
+            return FlameLight(i);
+        },
+        0, 0, 128, 100);
 }
 
 Image MuzzleFlashSheet()
@@ -199,7 +215,7 @@ Image MuzzleFlashSheet()
 }
 
 struct Puff {
-    Vec2 Centre;    // fraction of the frame
+    Vec2 Centre;  // fraction of the frame
     double Radius;
 };
 
@@ -259,7 +275,8 @@ static void DrawExplosion(Canvas& c, int frame, unsigned seed)
                 // Temperature: hottest in the middle, cooling from the rim inward as time goes on.
                 double slow = Fbm(p.x * 3.5 + 9.1, p.y * 3.5 + seed * 0.3, 3, seed + 90u);
                 double temperature = heat[frame] * (1.25 - 0.7 * r) + (slow - 0.5) * 0.4 + (n2 - 0.5) * 0.25 + nz * 0.1;
-                double coverage = SmoothStep(thinning[frame], thinning[frame] + 0.12, n * 0.6 + n2 * 0.4 - 0.1 + nz * 0.25);
+                double coverage =
+                    SmoothStep(thinning[frame], thinning[frame] + 0.12, n * 0.6 + n2 * 0.4 - 0.1 + nz * 0.25);
                 coverage *= Clamp01(edgePixels * 1.2);
                 if (coverage > 0) {
                     double hot = Clamp01((temperature - 0.3) / 0.7);
@@ -315,19 +332,22 @@ static void DrawStar(Canvas& c, int level)
     static const double coreRadius[3] = {0.55, 0.85, 1.05};
     static const double glowRadius[3] = {1.6, 2.6, 3.4};
     static const double brightness[3] = {0.55, 0.85, 1.0};
-    Glow(c, [=](Vec2 p) {
-        double i = Bloom(p, centre, glowRadius[level]) * 0.55 * brightness[level];
-        if (level == 2) {
-            for (Vec2 dir : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}})
-                i += Spike(p, centre, dir, 6.0, 0.35) * 0.6;
-            for (Vec2 dir : {Vec2{1, 1}, Vec2{-1, 1}, Vec2{1, -1}, Vec2{-1, -1}})
-                i += Spike(p, centre, Normalize(dir), 2.8, 0.3) * 0.25;
-        }
-        Color col = Mix({0.55, 0.65, 1.0}, {1, 1, 1}, Clamp01(i));
-        return col * std::min(1.0, i);
-    }, 0, 0, 16, 16);
-    Fill(c, Circle(centre, coreRadius[level]), Solid(Mix({0.75, 0.8, 1.0}, {1, 1, 1}, brightness[level]),
-                                                     brightness[level]));
+    Glow(
+        c,
+        [=](Vec2 p) {
+            double i = Bloom(p, centre, glowRadius[level]) * 0.55 * brightness[level];
+            if (level == 2) {
+                for (Vec2 dir : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}})
+                    i += Spike(p, centre, dir, 6.0, 0.35) * 0.6;
+                for (Vec2 dir : {Vec2{1, 1}, Vec2{-1, 1}, Vec2{1, -1}, Vec2{-1, -1}})
+                    i += Spike(p, centre, Normalize(dir), 2.8, 0.3) * 0.25;
+            }
+            Color col = Mix({0.55, 0.65, 1.0}, {1, 1, 1}, Clamp01(i));
+            return col * std::min(1.0, i);
+        },
+        0, 0, 16, 16);
+    Fill(c, Circle(centre, coreRadius[level]),
+         Solid(Mix({0.75, 0.8, 1.0}, {1, 1, 1}, brightness[level]), brightness[level]));
 }
 
 Image StarSheet()

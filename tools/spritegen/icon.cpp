@@ -10,7 +10,7 @@
 #include <vector>
 
 static const int IconSize = 32;
-static const int IconColors = 15;    // entry 0 is transparent
+static const int IconColors = 15;  // entry 0 is transparent
 
 // The ship framed as in the 32 x 32 icon, scaled to size x size pixels.
 static Canvas ShipIconCanvas(int size)
@@ -24,7 +24,10 @@ static Canvas ShipIconCanvas(int size)
     return c;
 }
 
-Image IconImage() { return Resolve(ShipIconCanvas(IconSize), 24.0 / 255.0); }
+Image IconImage()
+{
+    return Resolve(ShipIconCanvas(IconSize), 24.0 / 255.0);
+}
 
 const int DesktopIconSizes[DesktopIconCount] = {16, 22, 24, 32, 48, 64, 128, 256};
 
@@ -52,7 +55,10 @@ struct ColorBox {
     std::vector<int> Members;  // pixel indices
 };
 
-static int Channel(const Image& im, int pixel, int channel) { return im.Rgb[(size_t)pixel * 3 + channel]; }
+static int Channel(const Image& im, int pixel, int channel)
+{
+    return im.Rgb[(size_t)pixel * 3 + channel];
+}
 
 // Median cut: split the box with the widest channel range at its median until there are enough boxes.
 static std::vector<ColorBox> MedianCut(const Image& im, std::vector<int> pixels, int count)
@@ -79,7 +85,8 @@ static std::vector<ColorBox> MedianCut(const Image& im, std::vector<int> pixels,
         if (bestBox < 0)
             break;
         std::vector<int>& m = boxes[bestBox].Members;
-        std::stable_sort(m.begin(), m.end(), [&](int a, int b) { return Channel(im, a, bestChannel) < Channel(im, b, bestChannel); });
+        std::stable_sort(m.begin(), m.end(),
+                         [&](int a, int b) { return Channel(im, a, bestChannel) < Channel(im, b, bestChannel); });
         std::vector<int> upper(m.begin() + m.size() / 2, m.end());
         m.resize(m.size() / 2);
         boxes.push_back({upper});
@@ -149,7 +156,8 @@ std::string IconSource()
     for (int i = 0; i < 16; i++) {
         uint32_t value = 0;
         if (i > 0 && i - 1 < (int)colors.size())
-            value = 0xFF000000u | (uint32_t)colors[i - 1][0] << 16 | (uint32_t)colors[i - 1][1] << 8 | (uint32_t)colors[i - 1][2];
+            value = 0xFF000000u | (uint32_t)colors[i - 1][0] << 16 | (uint32_t)colors[i - 1][1] << 8
+                | (uint32_t)colors[i - 1][2];
         else if (i > 0)
             value = 0xFF000000u;
         std::snprintf(line, sizeof line, "%s0x%08X,%s", i % 4 == 0 ? "    " : " ", value, i % 4 == 3 ? "\n" : "");

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string dir = argv[1];
-    std::error_code ignored; // a folder that cannot be made is reported below
+    std::error_code ignored;  // a folder that cannot be made is reported below
     for (const char* folder : {"", "/data", "/app", "/dist", "/dist/icons"})
         std::filesystem::create_directory(dir + folder, ignored);
     for (const char* folder : {"/data", "/app", "/dist/icons"}) {

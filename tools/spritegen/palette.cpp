@@ -16,7 +16,9 @@ static uint8_t Level(int i, int levels)
 static void ComputeEntry(int index, uint8_t rgb[3])
 {
     if (index == KeyIndex) {
-        rgb[0] = 255; rgb[1] = 0; rgb[2] = 255;
+        rgb[0] = 255;
+        rgb[1] = 0;
+        rgb[2] = 255;
         return;
     }
     if (index == 255) {

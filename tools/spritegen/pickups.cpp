@@ -23,7 +23,8 @@ static void DrawCrate(Canvas& c)
     Material orange = MakeMaterial(Rgb(214, 120, 30), 0.3);
 
     Sdf topFace = Polygon({{left, top}, {right, top}, {right + depthX, top - depthY}, {left + depthX, top - depthY}});
-    Sdf sideFace = Polygon({{right, top}, {right + depthX, top - depthY}, {right + depthX, bottom - depthY}, {right, bottom}});
+    Sdf sideFace =
+        Polygon({{right, top}, {right + depthX, top - depthY}, {right + depthX, bottom - depthY}, {right, bottom}});
     Sdf front = RoundBox({(left + right) / 2, (top + bottom) / 2}, (right - left) / 2, (bottom - top) / 2, 1);
 
     Relief flatTop;
@@ -35,7 +36,9 @@ static void DrawCrate(Canvas& c)
     flatSide.Tilt = {0.9, 0};
     Fill(c, sideFace, Lit(steel, flatSide));
     // Top: an inset hatch and a handle; side: ribs.
-    Sdf hatch = Polygon({{left + 10, top - 2}, {right - 10, top - 2}, {right - 10 + depthX * 0.7, top - depthY + 2},
+    Sdf hatch = Polygon({{left + 10, top - 2},
+                         {right - 10, top - 2},
+                         {right - 10 + depthX * 0.7, top - depthY + 2},
                          {left + 10 + depthX * 0.7, top - depthY + 2}});
     Fill(c, hatch, Lit(panel, flatTop), Blend::Atop);
     Fill(c, Capsule({left + 40, top - 6}, {left + 58, top - 6}, 1.0, 1.0), Solid(Rgb(40, 42, 46), 0.8), Blend::Atop);
@@ -49,20 +52,23 @@ static void DrawCrate(Canvas& c)
     frameRelief.BevelWidth = 2;
     frameRelief.BevelSlope = 0.7;
     Fill(c, front, Lit(steel, frameRelief));
-    Sdf inner = RoundBox({(left + right) / 2, (top + bottom) / 2 - 3}, (right - left) / 2 - 6, (bottom - top) / 2 - 9, 1);
+    Sdf inner =
+        RoundBox({(left + right) / 2, (top + bottom) / 2 - 3}, (right - left) / 2 - 6, (bottom - top) / 2 - 9, 1);
     Relief recess;
     recess.BevelWidth = 1.5;
     recess.BevelSlope = -0.6;
     Fill(c, inner, Lit(panel, recess));
-    Sdf braces = Intersect(inner, Union(Capsule({left + 6, top + 6}, {right - 6, bottom - 12}, 2.2, 2.2),
-                                        Capsule({right - 6, top + 6}, {left + 6, bottom - 12}, 2.2, 2.2)));
+    Sdf braces = Intersect(inner,
+                           Union(Capsule({left + 6, top + 6}, {right - 6, bottom - 12}, 2.2, 2.2),
+                                 Capsule({right - 6, top + 6}, {left + 6, bottom - 12}, 2.2, 2.2)));
     Fill(c, braces, Lit(steel, frameRelief));
     // The emblem in the middle: an orange disc with a dark cross.
     Vec2 mid = {(left + right) / 2, (top + bottom) / 2 - 3};
     Relief dome;
     dome.BevelWidth = 1.5;
     Fill(c, Circle(mid, 7.5), Lit(orange, dome));
-    Fill(c, Union(RoundBox(mid, 4.5, 1.3, 0.4), RoundBox(mid, 1.3, 4.5, 0.4)), Solid(Rgb(40, 28, 20), 0.85), Blend::Atop);
+    Fill(c, Union(RoundBox(mid, 4.5, 1.3, 0.4), RoundBox(mid, 1.3, 4.5, 0.4)), Solid(Rgb(40, 28, 20), 0.85),
+         Blend::Atop);
     // Hazard stripes along the bottom of the front.
     Sdf band = RoundBox({(left + right) / 2, bottom - 4}, (right - left) / 2 - 3, 2.4, 0.5);
     Fill(c, band, [](const Sample& s) {
@@ -89,13 +95,16 @@ static void DrawPowerUp(Canvas& c, int phase)
     const Vec2 centre = {24, 24};
     double k = pulse[phase];
 
-    Glow(c, [=](Vec2 p) {
-        double r = Length(p - centre);
-        double halo = std::exp(-std::pow((r - 15.5) / (2.5 + 2.0 * k), 2)) * (0.35 + 0.45 * k);
-        double inner = std::exp(-r * r / 150) * (0.3 + 0.3 * k);
-        Color col = Mix({0.1, 0.7, 0.35}, {0.6, 1.0, 0.7}, k);
-        return col * std::min(1.0, halo + inner);
-    }, 0, 0, 48, 48);
+    Glow(
+        c,
+        [=](Vec2 p) {
+            double r = Length(p - centre);
+            double halo = std::exp(-std::pow((r - 15.5) / (2.5 + 2.0 * k), 2)) * (0.35 + 0.45 * k);
+            double inner = std::exp(-r * r / 150) * (0.3 + 0.3 * k);
+            Color col = Mix({0.1, 0.7, 0.35}, {0.6, 1.0, 0.7}, k);
+            return col * std::min(1.0, halo + inner);
+        },
+        0, 0, 48, 48);
 
     Material metal = MakeMaterial(Rgb(150, 158, 168), 0.6, 30);
     Relief ringRelief;

@@ -75,33 +75,39 @@ static void Canopy(Canvas& c, Vec2 centre, double rx, double ry, Color glassColo
 // A soft round glow of light (engine exhausts, lamps).
 static void LightBlob(Canvas& c, Vec2 centre, double radius, Color color, double strength)
 {
-    Glow(c, [=](Vec2 p) {
-        double r = Length(p - centre) / radius;
-        double i = std::exp(-r * r * 2.5) * strength;
-        Color hot = Mix(color, {1, 1, 1}, Clamp01(i - 0.6));
-        return hot * std::min(1.0, i);
-    }, centre.x - radius * 2, centre.y - radius * 2, centre.x + radius * 2, centre.y + radius * 2);
+    Glow(
+        c,
+        [=](Vec2 p) {
+            double r = Length(p - centre) / radius;
+            double i = std::exp(-r * r * 2.5) * strength;
+            Color hot = Mix(color, {1, 1, 1}, Clamp01(i - 0.6));
+            return hot * std::min(1.0, i);
+        },
+        centre.x - radius * 2, centre.y - radius * 2, centre.x + radius * 2, centre.y + radius * 2);
 }
 
 static void DrawShipFlame(Canvas& c, double x, double top, double length, double width, uint32_t seed, double heat)
 {
-    Glow(c, [=](Vec2 p) {
-        double v = (p.y - top) / length;
-        if (v < -0.3 || v > 1.15)
-            return Color{0, 0, 0};
-        double vv = std::max(0.0, v);
-        double w = width * std::pow(std::max(0.0, 1 - vv), 0.55) + 0.6;
-        double jitter = (ValueNoise(p.y * 0.35, 0.5, seed) - 0.5) * 1.4 * vv;
-        double r = std::fabs(p.x - x + jitter) / w;
-        double along = std::pow(Clamp01(1 - vv), 1.3);
-        double core = std::exp(-r * r * 3.2) * along;
-        double lead = v < 0 ? std::exp(-v * v * 60) : 1;
-        double flicker = 0.85 + 0.3 * ValueNoise(p.x * 0.6, p.y * 0.5, seed + 7);
-        double i = core * lead * flicker * heat;
-        Color hot = {1.0, 1.0, 1.0}, mid = {0.45, 0.82, 1.0}, cool = {0.15, 0.32, 1.0};
-        Color col = i > 0.6 ? Mix(mid, hot, (i - 0.6) / 0.4) : Mix(cool, mid, i / 0.6);
-        return col * std::min(1.0, i * 1.6);
-    }, FlameLeft, FlameTop, FlameRight - 0.01, FlameBottom - 0.01);
+    Glow(
+        c,
+        [=](Vec2 p) {
+            double v = (p.y - top) / length;
+            if (v < -0.3 || v > 1.15)
+                return Color{0, 0, 0};
+            double vv = std::max(0.0, v);
+            double w = width * std::pow(std::max(0.0, 1 - vv), 0.55) + 0.6;
+            double jitter = (ValueNoise(p.y * 0.35, 0.5, seed) - 0.5) * 1.4 * vv;
+            double r = std::fabs(p.x - x + jitter) / w;
+            double along = std::pow(Clamp01(1 - vv), 1.3);
+            double core = std::exp(-r * r * 3.2) * along;
+            double lead = v < 0 ? std::exp(-v * v * 60) : 1;
+            double flicker = 0.85 + 0.3 * ValueNoise(p.x * 0.6, p.y * 0.5, seed + 7);
+            double i = core * lead * flicker * heat;
+            Color hot = {1.0, 1.0, 1.0}, mid = {0.45, 0.82, 1.0}, cool = {0.15, 0.32, 1.0};
+            Color col = i > 0.6 ? Mix(mid, hot, (i - 0.6) / 0.4) : Mix(cool, mid, i / 0.6);
+            return col * std::min(1.0, i * 1.6);
+        },
+        FlameLeft, FlameTop, FlameRight - 0.01, FlameBottom - 0.01);
 }
 
 void DrawPlayerShip(Canvas& c, int flame)
@@ -153,8 +159,10 @@ void DrawPlayerShip(Canvas& c, int flame)
     Fill(c, MirrorX(rightStripe, ax), Solid(Rgb(225, 60, 40), 0.9), Blend::Atop);
     for (int side = -1; side <= 1; side += 2) {
         auto X = [&](double x) { return ax + side * (x - ax); };
-        if (!bold) PanelLine(c, {X(122), 43}, {X(124), 69}, 0.35);
-        if (!bold) PanelLine(c, {X(112), 56}, {X(150), 62}, 0.25);
+        if (!bold)
+            PanelLine(c, {X(122), 43}, {X(124), 69}, 0.35);
+        if (!bold)
+            PanelLine(c, {X(112), 56}, {X(150), 62}, 0.25);
     }
 
     Sdf pods = MirrorX(Capsule({150, 37}, {150, 70}, 3.0, 3.4), ax);
@@ -181,8 +189,10 @@ void DrawPlayerShip(Canvas& c, int flame)
     });
     for (int side = -1; side <= 1; side += 2) {
         double nx = ax + side * nacelleX;
-        if (!bold) PanelLine(c, {nx - 5, 66}, {nx + 5, 66}, 0.45);
-        if (!bold) PanelLine(c, {nx - 5, 58}, {nx + 5, 58}, 0.3);
+        if (!bold)
+            PanelLine(c, {nx - 5, 66}, {nx + 5, 66}, 0.45);
+        if (!bold)
+            PanelLine(c, {nx - 5, 58}, {nx + 5, 58}, 0.3);
     }
     // Nozzles: dark rims with a hot glow inside.
     Sdf nozzles = MirrorX(Ellipse({ax + nacelleX, 75.5}, 4.6, 2.3), ax);
@@ -191,8 +201,16 @@ void DrawPlayerShip(Canvas& c, int flame)
     Fill(c, throats, Solid(Rgb(170, 220, 255)));
 
     // Fuselage.
-    Sdf fuselage = MirroredPolygon({{ax, 1.5}, {102.5, 6}, {105.5, 14}, {108.5, 26}, {110.5, 38}, {111.5, 50},
-                                    {111.5, 62}, {109.5, 71}, {104, 76}, {ax, 77}},
+    Sdf fuselage = MirroredPolygon({{ax, 1.5},
+                                    {102.5, 6},
+                                    {105.5, 14},
+                                    {108.5, 26},
+                                    {110.5, 38},
+                                    {111.5, 50},
+                                    {111.5, 62},
+                                    {109.5, 71},
+                                    {104, 76},
+                                    {ax, 77}},
                                    ax);
     CastShadow(c, fuselage, 3, 3.5, 0.4);
     Relief hullRelief;
@@ -206,11 +224,15 @@ void DrawPlayerShip(Canvas& c, int flame)
     Fill(c, Subtract(canard, Offset(fuselage, -0.5)), Lit(wingMat, wingRelief));
     // Hull detail: a dark intake band, spine panel lines, a red nose stripe.
     Fill(c, Intersect(fuselage, RoundBox({ax, 47}, 12, 1.1, 0)), Solid(Rgb(40, 45, 58), 0.8), Blend::Atop);
-    if (!bold) PanelLine(c, {ax - 4, 52}, {ax - 4, 72}, 0.3);
-    if (!bold) PanelLine(c, {ax + 4, 52}, {ax + 4, 72}, 0.3);
-    if (!bold) PanelLine(c, {ax - 8, 60}, {ax + 8, 60}, 0.25);
+    if (!bold)
+        PanelLine(c, {ax - 4, 52}, {ax - 4, 72}, 0.3);
+    if (!bold)
+        PanelLine(c, {ax + 4, 52}, {ax + 4, 72}, 0.3);
+    if (!bold)
+        PanelLine(c, {ax - 8, 60}, {ax + 8, 60}, 0.25);
     Fill(c, Intersect(fuselage, RoundBox({ax, 11}, 12, 1.2, 0)), Solid(Rgb(210, 50, 35), 0.85), Blend::Atop);
-    if (!bold) HighlightLine(c, {ax - 3.5, 6}, {ax - 6.5, 40}, 0.35, 0.5);
+    if (!bold)
+        HighlightLine(c, {ax - 3.5, 6}, {ax - 6.5, 40}, 0.35, 0.5);
 
     // Cockpit canopy: dark glass dome in a light frame.
     Fill(c, Ellipse({ax, 29}, 6.2 * canopy, 12.2 * canopy), Solid(Rgb(60, 70, 90)));
@@ -267,7 +289,8 @@ static void DrawEnemy1(Canvas& c)
     Fill(c, engines, [=](const Sample& s) { return RoundLit(metal, s.p.x < ax ? ax - 7 : ax + 7, 4)(s); });
     Fill(c, MirrorX(Ellipse({ax + 7, 3.4}, 2.4, 1.2), ax), Solid(Rgb(255, 200, 110)));
 
-    Sdf body = MirroredPolygon({{ax, 3}, {44, 4}, {48, 10}, {50.5, 22}, {50, 34}, {47, 45}, {43.5, 52}, {ax, 57.5}}, ax);
+    Sdf body =
+        MirroredPolygon({{ax, 3}, {44, 4}, {48, 10}, {50.5, 22}, {50, 34}, {47, 45}, {43.5, 52}, {ax, 57.5}}, ax);
     CastShadow(c, body, 2, 2.5, 0.4);
     Fill(c, body, RoundLit(hull, ax, 11.5));
     PanelLine(c, {ax - 8, 26}, {ax + 8, 26}, 0.35);
@@ -287,9 +310,10 @@ static void DrawEnemy2(Canvas& c)
     // Legs: jointed spikes out of the shell's sides.
     for (int side = -1; side <= 1; side += 2) {
         auto X = [&](double x) { return ax + side * (x - ax); };
-        Sdf legs = Union(Union(Capsule({X(50), 9}, {X(65), 4}, 3.0, 1.8), Capsule({X(65), 4}, {X(73), 10}, 1.8, 0.7)),
-                         Union(Union(Capsule({X(52), 19}, {X(68), 19}, 3.0, 1.8), Capsule({X(68), 19}, {X(74.5), 26}, 1.8, 0.7)),
-                               Union(Capsule({X(50), 29}, {X(63), 35}, 3.0, 1.8), Capsule({X(63), 35}, {X(66), 44}, 1.8, 0.7))));
+        Sdf legs = Union(
+            Union(Capsule({X(50), 9}, {X(65), 4}, 3.0, 1.8), Capsule({X(65), 4}, {X(73), 10}, 1.8, 0.7)),
+            Union(Union(Capsule({X(52), 19}, {X(68), 19}, 3.0, 1.8), Capsule({X(68), 19}, {X(74.5), 26}, 1.8, 0.7)),
+                  Union(Capsule({X(50), 29}, {X(63), 35}, 3.0, 1.8), Capsule({X(63), 35}, {X(66), 44}, 1.8, 0.7))));
         Fill(c, legs, Lit(dark, Relief{}));
     }
     // Mandibles.
@@ -345,9 +369,8 @@ static void DrawEnemy3(Canvas& c)
     Fill(c, nozzle, RoundLit(metal, ax, 5));
     Fill(c, Ellipse({ax, 2.8}, 3.0, 1.2), Solid(Rgb(255, 210, 120)));
 
-    Sdf shape = MirroredPolygon({{ax, 4.5}, {28, 6}, {31, 12}, {33, 24}, {33.5, 40}, {32, 56}, {29.5, 68}, {26.5, 78},
-                                 {ax, 84}},
-                                ax);
+    Sdf shape = MirroredPolygon(
+        {{ax, 4.5}, {28, 6}, {31, 12}, {33, 24}, {33.5, 40}, {32, 56}, {29.5, 68}, {26.5, 78}, {ax, 84}}, ax);
     CastShadow(c, shape, 2, 2.5, 0.45);
     Fill(c, shape, RoundLit(body, ax, 10.5));
     for (double y : {18.0, 31.0, 44.0, 57.0})
@@ -370,15 +393,24 @@ static void DrawEnemy4(Canvas& c)
 
     for (int side = -1; side <= 1; side += 2)
         LightBlob(c, {ax + side * 30.0, 6}, 3.5, {1.0, 0.55, 0.15}, 1.3);
-    Sdf wings = MirroredPolygon({{56, 11}, {70, 8}, {80, 14}, {92, 12}, {104, 18}, {111, 24}, {110.5, 30}, {98, 34},
-                                 {82, 42}, {70, 50}, {56, 54.5}},
+    Sdf wings = MirroredPolygon({{56, 11},
+                                 {70, 8},
+                                 {80, 14},
+                                 {92, 12},
+                                 {104, 18},
+                                 {111, 24},
+                                 {110.5, 30},
+                                 {98, 34},
+                                 {82, 42},
+                                 {70, 50},
+                                 {56, 54.5}},
                                 ax);
     Relief wr;
     wr.BevelWidth = 2.2;
     Fill(c, wings, SideLit(wing, wr, ax, 0.25));
     // Dark leading edge and plates.
-    Sdf rightLead = Polygon({{111, 24}, {110.5, 30}, {98, 34}, {82, 42}, {70, 50}, {56, 54.5}, {56, 50}, {68, 46},
-                             {80, 38}, {97, 30}});
+    Sdf rightLead = Polygon(
+        {{111, 24}, {110.5, 30}, {98, 34}, {82, 42}, {70, 50}, {56, 54.5}, {56, 50}, {68, 46}, {80, 38}, {97, 30}});
     Fill(c, MirrorX(rightLead, ax), Solid(Rgb(25, 40, 50), 0.75), Blend::Atop);
     for (int side = -1; side <= 1; side += 2) {
         auto X = [&](double x) { return ax + side * (x - ax); };
@@ -436,18 +468,33 @@ static void DrawBoss(Canvas& c)
         LightBlob(c, {x, 3.5}, 4.5, {1.0, 0.5, 0.12}, 1.4);
 
     // Clawed wings.
-    Sdf rightWing = Polygon({{150, 28}, {186, 34}, {214, 50}, {234, 76}, {238, 98}, {229, 120}, {222, 104}, {212, 106},
-                             {203, 128}, {195, 110}, {184, 112}, {176, 124}, {168, 112}, {152, 116}});
+    Sdf rightWing = Polygon({{150, 28},
+                             {186, 34},
+                             {214, 50},
+                             {234, 76},
+                             {238, 98},
+                             {229, 120},
+                             {222, 104},
+                             {212, 106},
+                             {203, 128},
+                             {195, 110},
+                             {184, 112},
+                             {176, 124},
+                             {168, 112},
+                             {152, 116}});
     Relief wr;
     wr.BevelWidth = 2.6;
     Fill(c, Mirror(rightWing), SideLit(wingMetal, wr, ax, 0.25));
     Sdf rightPlate = Polygon({{176, 42}, {206, 54}, {224, 76}, {227, 96}, {214, 92}, {200, 80}, {178, 76}});
-    Fill(c, Mirror(rightPlate), [=](const Sample& s) {
-        Relief r;
-        r.BevelWidth = 2;
-        r.Tilt = {s.p.x < ax ? -0.25 : 0.25, 0};
-        return Lit(armour, r)(s);
-    }, Blend::Atop);
+    Fill(
+        c, Mirror(rightPlate),
+        [=](const Sample& s) {
+            Relief r;
+            r.BevelWidth = 2;
+            r.Tilt = {s.p.x < ax ? -0.25 : 0.25, 0};
+            return Lit(armour, r)(s);
+        },
+        Blend::Atop);
     for (int side = -1; side <= 1; side += 2) {
         auto X = [&](double x) { return ax + side * (x - ax); };
         PanelLine(c, {X(158), 60}, {X(228), 102}, 0.35, 0.5);
@@ -477,7 +524,8 @@ static void DrawBoss(Canvas& c)
     // Turrets on the wings, barrels down.
     for (int side = -1; side <= 1; side += 2) {
         double tx = ax + side * 78.0;
-        Sdf barrels = Union(Capsule({tx - 3.2, 80}, {tx - 3.2, 104}, 1.9, 1.7), Capsule({tx + 3.2, 80}, {tx + 3.2, 104}, 1.9, 1.7));
+        Sdf barrels = Union(Capsule({tx - 3.2, 80}, {tx - 3.2, 104}, 1.9, 1.7),
+                            Capsule({tx + 3.2, 80}, {tx + 3.2, 104}, 1.9, 1.7));
         CastShadow(c, barrels, 1.5, 2, 0.4);
         Fill(c, barrels, RoundLit(metal, 0, 0, 1.4));
         Fill(c, Union(Circle({tx - 3.2, 104}, 1.0), Circle({tx + 3.2, 104}, 1.0)), Solid(Rgb(20, 20, 24)), Blend::Atop);
@@ -501,19 +549,20 @@ static void DrawBoss(Canvas& c)
     Fill(c, Mirror(Polygon({{152, 122}, {156, 146}, {150, 170}, {141, 188}, {146, 168}, {151, 146}, {148, 124}})),
          Solid(Rgb(160, 28, 34), 0.9), Blend::Atop);
     // Hazard stripes across the prong roots.
-    Fill(c, Intersect(prongs, RoundBox({ax, 158}, 40, 3.5, 0)),
-         [](const Sample& s) {
-             bool yellow = std::fmod(s.p.x + s.p.y + 400, 6.0) < 3.0;
-             return yellow ? Rgba{0.9, 0.72, 0.1, 0.9} : Rgba{0.08, 0.07, 0.06, 0.9};
-         },
-         Blend::Atop);
+    Fill(
+        c, Intersect(prongs, RoundBox({ax, 158}, 40, 3.5, 0)),
+        [](const Sample& s) {
+            bool yellow = std::fmod(s.p.x + s.p.y + 400, 6.0) < 3.0;
+            return yellow ? Rgba{0.9, 0.72, 0.1, 0.9} : Rgba{0.08, 0.07, 0.06, 0.9};
+        },
+        Blend::Atop);
     for (int side = -1; side <= 1; side += 2)
         LightBlob(c, {ax + side * 20.5, 184}, 3.2, {1.0, 0.25, 0.1}, 1.0);
 
     // Hull.
-    Sdf hull = MirroredPolygon({{ax, 6}, {136, 8}, {150, 18}, {157, 38}, {159, 70}, {157, 100}, {151, 126}, {141, 146},
-                                {129, 158}, {ax, 162}},
-                               ax);
+    Sdf hull = MirroredPolygon(
+        {{ax, 6}, {136, 8}, {150, 18}, {157, 38}, {159, 70}, {157, 100}, {151, 126}, {141, 146}, {129, 158}, {ax, 162}},
+        ax);
     CastShadow(c, hull, 3, 3.5, 0.5);
     Sdf innerNozzles = Mirror(RoundBox({ax + 16, 7}, 5, 3, 1.5));
     Fill(c, innerNozzles, RoundLit(dark, 0, 0, 1));
@@ -523,13 +572,16 @@ static void DrawBoss(Canvas& c)
     // Armour plates on the hull.
     Sdf rightArmour = Polygon({{128, 12}, {146, 20}, {152, 38}, {141, 46}, {128, 40}});
     Sdf lowerArmour = Polygon({{140, 100}, {154, 100}, {149, 124}, {138, 142}, {130, 140}, {134, 118}});
-    Fill(c, Mirror(Union(rightArmour, lowerArmour)), [=](const Sample& s) {
-        Relief r;
-        r.BevelWidth = 2;
-        r.CylinderAxis = ax;
-        r.CylinderHalfWidth = 44;
-        return Lit(armour, r)(s);
-    }, Blend::Atop);
+    Fill(
+        c, Mirror(Union(rightArmour, lowerArmour)),
+        [=](const Sample& s) {
+            Relief r;
+            r.BevelWidth = 2;
+            r.CylinderAxis = ax;
+            r.CylinderHalfWidth = 44;
+            return Lit(armour, r)(s);
+        },
+        Blend::Atop);
     PanelLine(c, {ax, 8}, {ax, 54}, 0.35, 0.5);
     PanelLine(c, {ax - 30, 96}, {ax + 30, 96}, 0.35, 0.5);
     PanelLine(c, {ax - 34, 50}, {ax + 34, 50}, 0.3, 0.5);
