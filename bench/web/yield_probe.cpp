@@ -6,22 +6,25 @@
 #include <cstdio>
 
 // A zero-delay timeout: browsers hold it back to 4 ms once a few are chained.
-EM_JS(void, YieldThroughTimeout, (), { Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); }); });
+// clang-format off
+EM_JS(void, YieldThroughTimeout, (), {
+    Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); });
+});
+// clang-format on
 
 // A message posted to ourselves, as the browser device yields.
+// clang-format off
 EM_JS(void, YieldThroughMessage, (), {
     Asyncify.handleSleep(function(wakeUp) {
         if (!Module.probeChannel) {
             Module.probeChannel = new MessageChannel();
-            Module.probeChannel.port1.onmessage = function()
-            {
-                Module.probeWake();
-            };
+            Module.probeChannel.port1.onmessage = function() { Module.probeWake(); };
         }
         Module.probeWake = wakeUp;
         Module.probeChannel.port2.postMessage(0);
     });
 });
+// clang-format on
 
 static double Rate(void (*yield)())
 {

@@ -15,19 +15,14 @@ const int MaxPullFrames = 4096;
 static int16_t PullBuffer[MaxPullFrames * 2];
 
 // Makes the context and the node that pulls; both start on the first key press, click or touch.
+// clang-format off
 EM_JS(int, WebAudioCreate, (), {
-    var Context = typeof window != = 'undefined' && (window.AudioContext || window.webkitAudioContext);
-    if (!Context)
-        return 0;
+    var Context = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext);
+    if (!Context) return 0;
     var context;
-    try {
-        context = new Context();
-    } catch (e) {
-        return 0;
-    }
+    try { context = new Context(); } catch (e) { return 0; }
     var node = context.createScriptProcessor(2048, 0, 2);
-    node.onaudioprocess = function(event)
-    {
+    node.onaudioprocess = function(event) {
         var left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
         var samples = _WebAudioPull(left.length) >> 1;
         for (var i = 0; i < left.length; i++) {
@@ -36,30 +31,30 @@ EM_JS(int, WebAudioCreate, (), {
         }
     };
     node.connect(context.destination);
-    var start = function()
-    {
-        if (context.state == = 'suspended')
-            context.resume();
-    };
-    [ 'keydown', 'mousedown', 'touchstart' ].forEach(function(name) { window.addEventListener(name, start, true); });
-    Module.kelmarAudio = {context : context, node : node, start : start};
+    var start = function() { if (context.state === 'suspended') context.resume(); };
+    ['keydown', 'mousedown', 'touchstart'].forEach(function(name) { window.addEventListener(name, start, true); });
+    Module.kelmarAudio = { context: context, node: node, start: start };
     return context.sampleRate;
 });
+// clang-format on
 
-EM_JS(int, WebAudioPlaying, (),
-      { return Module.kelmarAudio && Module.kelmarAudio.context.state == = 'running' ? 1 : 0; });
+// clang-format off
+EM_JS(int, WebAudioPlaying, (), {
+    return Module.kelmarAudio && Module.kelmarAudio.context.state === 'running' ? 1 : 0;
+});
+// clang-format on
 
+// clang-format off
 EM_JS(void, WebAudioClose, (), {
     var audio = Module.kelmarAudio;
-    if (!audio)
-        return;
-    [ 'keydown', 'mousedown', 'touchstart' ].forEach(
-        function(name) { window.removeEventListener(name, audio.start, true); });
+    if (!audio) return;
+    ['keydown', 'mousedown', 'touchstart'].forEach(function(name) { window.removeEventListener(name, audio.start, true); });
     audio.node.onaudioprocess = null;
     audio.node.disconnect();
     audio.context.close();
     Module.kelmarAudio = null;
 });
+// clang-format on
 
 // Called by the page's audio node: mixes frames (at most MaxPullFrames) and returns where they are.
 extern "C" EMSCRIPTEN_KEEPALIVE int16_t* WebAudioPull(int frames)

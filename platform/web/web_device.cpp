@@ -30,79 +30,63 @@ static bool InputStarted = false;
 // pending. A message posted to ourselves is not throttled the way a chain of
 // zero-delay timeouts is (those wait 4 ms each after a few in a row), so the
 // program keeps its 100 frames a second.
+// clang-format off
 EM_JS(void, WebYield, (), {
     Asyncify.handleSleep(function(wakeUp) {
         if (!Module.kelmarYield) {
             var channel = new MessageChannel();
-            Module.kelmarYield = {channel : channel, wake : null};
-            channel.port1.onmessage = function()
-            {
+            Module.kelmarYield = { channel: channel, wake: null };
+            channel.port1.onmessage = function() {
                 var wake = Module.kelmarYield.wake;
                 Module.kelmarYield.wake = null;
-                if (wake)
-                    wake();
+                if (wake) wake();
             };
         }
         Module.kelmarYield.wake = wakeUp;
         Module.kelmarYield.channel.port2.postMessage(0);
     });
 });
+// clang-format on
 
 // A file the program writes (F12's screen.bmp) stays in the page's file system
 // and is offered as a download once the program has stopped rewriting it for a
 // moment: the screenshot key held down writes it every frame, and one download
 // of the last picture is what a player wants. A file written under a temporary
 // name and renamed into place is offered under its final name.
+// clang-format off
 EM_JS(void, WebOfferWrittenFiles, (), {
-    if (FS.kelmarOffers)
-        return;
+    if (FS.kelmarOffers) return;
     FS.kelmarOffers = {};
-    FS.kelmarDownload = function(path)
-    {
+    FS.kelmarDownload = function(path) {
         var data;
-        try {
-            data = FS.readFile(path);
-        } catch (e) {
-            return;
-        }
+        try { data = FS.readFile(path); } catch (e) { return; }
         var link = document.createElement('a');
-        link.href = URL.createObjectURL(new Blob([data], {
-            type:
-                'application/octet-stream'
-        }));
+        link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
         link.download = path.substring(path.lastIndexOf('/') + 1);
         document.body.appendChild(link);
         link.click();
         link.remove();
-        setTimeout(
-            function() { URL.revokeObjectURL(link.href); }, 60000);
+        setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
     };
-    var offer = function(path)
-    {
+    var offer = function(path) {
         clearTimeout(FS.kelmarOffers[path]);
-        FS.kelmarOffers[path] = setTimeout(
-            function() {
-                delete FS.kelmarOffers[path];
-                FS.kelmarDownload(path);
-            },
-            500);
+        FS.kelmarOffers[path] = setTimeout(function() {
+            delete FS.kelmarOffers[path];
+            FS.kelmarDownload(path);
+        }, 500);
     };
     var write = FS.write, close = FS.close, rename = FS.rename;
-    FS.write = function(stream)
-    {
+    FS.write = function(stream) {
         stream.kelmarWritten = true;
         return write.apply(FS, arguments);
     };
-    FS.close = function(stream)
-    {
+    FS.close = function(stream) {
         var path = stream.path, written = stream.kelmarWritten;
         var result = close.apply(FS, arguments);
-        if (written && path)
-            offer(path);
+        if (written && path) offer(path);
         return result;
     };
-    FS.rename = function(from, to)
-    {
+    FS.rename = function(from, to) {
         var source = FS.lookupPath(from).path;
         var result = rename.apply(FS, arguments);
         if (source in FS.kelmarOffers) {
@@ -113,51 +97,63 @@ EM_JS(void, WebOfferWrittenFiles, (), {
         return result;
     };
 });
+// clang-format on
 
-EM_JS(int, WebHasCanvas, (), { return typeof document != = 'undefined' && !!document.getElementById('canvas'); });
+// clang-format off
+EM_JS(int, WebHasCanvas, (), {
+    return typeof document !== 'undefined' && !!document.getElementById('canvas');
+});
+// clang-format on
 
+// clang-format off
 EM_JS(void, WebSetCanvasSize, (int width, int height), {
     var canvas = document.getElementById('canvas');
     canvas.width = width;
     canvas.height = height;
-    Module.kelmarCanvas = {context : canvas.getContext('2d', {alpha : false}), image : null};
+    Module.kelmarCanvas = { context: canvas.getContext('2d', { alpha: false }), image: null };
 });
+// clang-format on
 
 // The picture lies in the program's memory: the image wraps it without a copy,
 // and is made again only when that memory has grown (and so moved). It is
 // converted and put on the canvas once an animation frame, not once a present:
 // the screen shows no more than that, the conversion is the dearest part of a
 // present here, and each put costs the page's renderer a new canvas.
+// clang-format off
 EM_JS(void, WebPutPicture, (const uint32_t* rgba, int width, int height), {
     var view = Module.kelmarCanvas;
-    if (!view.image || view.image.data.buffer != = HEAPU8.buffer || view.pointer != = rgba) {
+    if (!view.image || view.image.data.buffer !== HEAPU8.buffer || view.pointer !== rgba) {
         view.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
         view.pointer = rgba;
     }
-    if (view.pending)
-        return;
+    if (view.pending) return;
     view.pending = true;
     requestAnimationFrame(function() {
         view.pending = false;
-        if (!Module._WebPaintPicture())
-            return;
-        if (view.image.data.buffer != = HEAPU8.buffer)
-            view.image =
-                new ImageData(new Uint8ClampedArray(HEAPU8.buffer, view.pointer, width * height * 4), width, height);
+        if (!Module._WebPaintPicture()) return;
+        if (view.image.data.buffer !== HEAPU8.buffer)
+            view.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, view.pointer, width * height * 4), width, height);
         view.context.putImageData(view.image, 0, 0);
     });
 });
+// clang-format on
 
-EM_JS(void, WebCountPresent, (), { Module.kelmarPresents = (Module.kelmarPresents || 0) + 1; });
+// clang-format off
+EM_JS(void, WebCountPresent, (), {
+    Module.kelmarPresents = (Module.kelmarPresents || 0) + 1;
+});
+// clang-format on
 
+// clang-format off
 EM_JS(void, WebCanvasStyle, (int visible, int cursor), {
     var canvas = document.getElementById('canvas');
-    if (!canvas)
-        return;
+    if (!canvas) return;
     canvas.style.visibility = visible ? 'visible' : 'hidden';
     canvas.style.cursor = cursor ? 'default' : 'none';
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, WebSetPageIcon, (const uint32_t* rgba, int width, int height), {
     var canvas = document.createElement('canvas');
     canvas.width = width;
@@ -171,21 +167,22 @@ EM_JS(void, WebSetPageIcon, (const uint32_t* rgba, int width, int height), {
     link.href = canvas.toDataURL('image/png');
     document.head.appendChild(link);
 });
+// clang-format on
 
 // The box stays on the page, over the game, until its button is pressed; the
 // program goes on meanwhile (a page cannot hold its script while a person reads).
+// clang-format off
 EM_JS(void, WebShowMessage, (const char* text, const char* caption), {
     var body = UTF8ToString(text), title = UTF8ToString(caption);
     console.error(title + ': ' + body);
-    if (typeof document == = 'undefined')
-        return;
+    if (typeof document === 'undefined') return;
     var box = document.getElementById('message');
-    if (!box)
-        return;
+    if (!box) return;
     document.getElementById('message-caption').textContent = title;
     document.getElementById('message-text').textContent = body;
     box.hidden = false;
 });
+// clang-format on
 
 static bool WindowVisible = false;
 static bool CursorVisible = true;

@@ -35,10 +35,11 @@ static const char PageUsage[] = "The page takes ?playback=URL (or NAME, a demo b
                                 "(?record=FILE, ?trace=FILE name what they offer), joined by &.";
 
 // The query string's keys as options, NUL-separated: "?a=b&c" is "--a=b", "--c".
+// clang-format off
 EM_JS(char*, WebQueryArguments, (int* size), {
     var parts = [];
     new URLSearchParams(location.search).forEach(function(value, key) {
-        parts.push(value == = "" ? '--' + key : '--' + key + '=' + value);
+        parts.push(value === "" ? '--' + key : '--' + key + '=' + value);
     });
     var bytes = new TextEncoder().encode(parts.join(String.fromCharCode(0)));
     var text = _malloc(bytes.length + 1);
@@ -47,37 +48,39 @@ EM_JS(char*, WebQueryArguments, (int* size), {
     HEAP32[size >> 2] = parts.length ? bytes.length + 1 : 0;
     return text;
 });
+// clang-format on
 
 // Shows why the game does not start, on the page itself, as text.
+// clang-format off
 EM_JS(void, WebShowFailure, (const char* text), {
     var body = UTF8ToString(text);
     console.error(body);
     Module.kelmarFail(body);
 });
+// clang-format on
 
 // The line under the picture while the game starts, and what the page records the times of.
+// clang-format off
 EM_JS(void, WebGameStarting, (const char* hint), {
     Module.kelmarHint(UTF8ToString(hint));
     var times = Module.kelmarTimes;
     times.started = performance.now();
-    var watch = function()
-    {
-        if (Module.kelmarPresents)
-            times.firstFrame = performance.now();
-        else
-            requestAnimationFrame(watch);
+    var watch = function() {
+        if (Module.kelmarPresents) times.firstFrame = performance.now();
+        else requestAnimationFrame(watch);
     };
     requestAnimationFrame(watch);
 });
+// clang-format on
 
 // Fetches the demo at the address (resolved against the page's), http(s) only and the
 // browser's same-origin and CORS rules deciding, up to limit bytes. Returns 1 with its
 // bytes in *data, or 0 with the reason there instead; *data is the caller's to free.
+// clang-format off
 EM_JS(int, WebFetchDemo, (const char* source, double limit, char** data, int* size), {
     return Asyncify.handleSleep(function(wakeUp) {
         var given = UTF8ToString(source);
-        var done = function(ok, bytes)
-        {
+        var done = function(ok, bytes) {
             var buffer = _malloc(bytes.length + 1);
             HEAPU8.set(bytes, buffer);
             HEAPU8[buffer + bytes.length] = 0;
@@ -85,10 +88,7 @@ EM_JS(int, WebFetchDemo, (const char* source, double limit, char** data, int* si
             HEAP32[size >> 2] = bytes.length;
             wakeUp(ok ? 1 : 0);
         };
-        var fail = function(reason)
-        {
-            done(false, new TextEncoder().encode('cannot fetch the demo ' + given + ': ' + reason));
-        };
+        var fail = function(reason) { done(false, new TextEncoder().encode('cannot fetch the demo ' + given + ': ' + reason)); };
         var url;
         try {
             url = new URL(given, document.baseURI);
@@ -96,7 +96,7 @@ EM_JS(int, WebFetchDemo, (const char* source, double limit, char** data, int* si
             fail('it is no address');
             return;
         }
-        if (url.protocol != = 'http:' && url.protocol != = 'https:') {
+        if (url.protocol !== 'http:' && url.protocol !== 'https:') {
             fail('only http and https addresses are fetched, not ' + url.protocol);
             return;
         }
@@ -105,59 +105,46 @@ EM_JS(int, WebFetchDemo, (const char* source, double limit, char** data, int* si
         times.fetchStart = performance.now();
         document.getElementById("status").textContent = "Fetching the demo " + given + "…";
         var controller = new AbortController();
-        fetch(url.href, {credentials : 'same-origin', signal : controller.signal})
-            .then(function(response) {
-                if (!response.ok)
-                    throw {
-                        reason : 'the server answered ' + response.status
-                        + (response.statusText ? ' ' + response.statusText : "")
-                    };
-                if (Number(response.headers.get('Content-Length')) > limit)
-                    throw {reason : tooLarge, whole : true};
-                var reader = response.body.getReader(), parts = [], total = 0;
-                var next = function()
-                {
-                    return reader.read().then(function(step) {
-                        if (step.done)
-                            return;
-                        total += step.value.length;
-                        if (total > limit) {
-                            controller.abort();
-                            throw {reason : tooLarge, whole : true};
-                        }
-                        parts.push(step.value);
-                        return next();
-                    });
-                };
-                return next().then(function() {
-                    var bytes = new Uint8Array(total), at = 0;
-                    parts.forEach(function(part) {
-                        bytes.set(part, at);
-                        at += part.length;
-                    });
-                    return bytes;
-                });
-            })
-            .then(
-                function(bytes) {
-                    times.fetchEnd = performance.now();
-                    times.demoBytes = bytes.length;
-                    done(true, bytes);
-                },
-                function(error) {
-                    if (error && error.reason) {
-                        if (error.whole)
-                            done(false, new TextEncoder().encode(error.reason));
-                        else
-                            fail(error.reason);
-                    } else {
-                        fail('no answer, or the server does not let this page read it (' + error + ')');
+        fetch(url.href, { credentials: 'same-origin', signal: controller.signal }).then(function(response) {
+            if (!response.ok)
+                throw { reason: 'the server answered ' + response.status + (response.statusText ? ' ' + response.statusText : "") };
+            if (Number(response.headers.get('Content-Length')) > limit) throw { reason: tooLarge, whole: true };
+            var reader = response.body.getReader(), parts = [], total = 0;
+            var next = function() {
+                return reader.read().then(function(step) {
+                    if (step.done) return;
+                    total += step.value.length;
+                    if (total > limit) {
+                        controller.abort();
+                        throw { reason: tooLarge, whole: true };
                     }
+                    parts.push(step.value);
+                    return next();
                 });
+            };
+            return next().then(function() {
+                var bytes = new Uint8Array(total), at = 0;
+                parts.forEach(function(part) { bytes.set(part, at); at += part.length; });
+                return bytes;
+            });
+        }).then(function(bytes) {
+            times.fetchEnd = performance.now();
+            times.demoBytes = bytes.length;
+            done(true, bytes);
+        }, function(error) {
+            if (error && error.reason) {
+                if (error.whole) done(false, new TextEncoder().encode(error.reason));
+                else fail(error.reason);
+            } else {
+                fail('no answer, or the server does not let this page read it (' + error + ')');
+            }
+        });
     });
 });
+// clang-format on
 
 // Takes the demo dropped on the page before it reloaded, if one was: 1 with its name and bytes.
+// clang-format off
 EM_JS(int, WebTakeDroppedDemo, (char** name, char** data, int* size), {
     var kept;
     try {
@@ -166,10 +153,8 @@ EM_JS(int, WebTakeDroppedDemo, (char** name, char** data, int* size), {
     } catch (e) {
         kept = null;
     }
-    if (!kept || typeof kept.name != = 'string' || typeof kept.bytes != = 'string')
-        return 0;
-    var copy = function(bytes, to)
-    {
+    if (!kept || typeof kept.name !== 'string' || typeof kept.bytes !== 'string') return 0;
+    var copy = function(bytes, to) {
         var buffer = _malloc(bytes.length + 1);
         HEAPU8.set(bytes, buffer);
         HEAPU8[buffer + bytes.length] = 0;
@@ -178,84 +163,72 @@ EM_JS(int, WebTakeDroppedDemo, (char** name, char** data, int* size), {
     };
     copy(new TextEncoder().encode(kept.name), name);
     var bytes = new Uint8Array(kept.bytes.length);
-    for (var i = 0; i < bytes.length; i++)
-        bytes[i] = kept.bytes.charCodeAt(i);
+    for (var i = 0; i < bytes.length; i++) bytes[i] = kept.bytes.charCodeAt(i);
     HEAP32[size >> 2] = copy(bytes, data);
     return 1;
 });
+// clang-format on
 
 // From now on a demo file dropped on the page reloads it to play that demo (the first
 // limit + 1 bytes kept over the reload: enough for the reader to refuse a larger one).
+// clang-format off
 EM_JS(void, WebAcceptDrops, (double limit), {
-    Module.kelmarDrop = function(files)
-    {
+    Module.kelmarDrop = function(files) {
         var file = files && files[0];
-        if (!file)
-            return;
-        file.slice(0, limit + 1)
-            .arrayBuffer()
-            .then(
-                function(buffer) {
-                    var bytes = new Uint8Array(buffer), text = "";
-                    for (var i = 0; i < bytes.length; i += 8192)
-                        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-                    try {
-                        sessionStorage.setItem('kelmar.dropped', JSON.stringify({name : file.name, bytes : text}));
-                    } catch (e) {
-                        Module.kelmarFail('cannot keep the dropped demo ' + file.name + ' over the reload: '
-                                          + e.message);
-                        return;
-                    }
-                    var query = new URLSearchParams(location.search);
-                    query.delete('playback');
-                    var rest = query.toString();
-                    location.replace(location.pathname + (rest ? '?' + rest : ""));
-                },
-                function(error) { Module.kelmarFail('cannot read the dropped file ' + file.name + ': ' + error); });
+        if (!file) return;
+        file.slice(0, limit + 1).arrayBuffer().then(function(buffer) {
+            var bytes = new Uint8Array(buffer), text = "";
+            for (var i = 0; i < bytes.length; i += 8192)
+                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+            try {
+                sessionStorage.setItem('kelmar.dropped', JSON.stringify({ name: file.name, bytes: text }));
+            } catch (e) {
+                Module.kelmarFail('cannot keep the dropped demo ' + file.name + ' over the reload: ' + e.message);
+                return;
+            }
+            var query = new URLSearchParams(location.search);
+            query.delete('playback');
+            var rest = query.toString();
+            location.replace(location.pathname + (rest ? '?' + rest : ""));
+        }, function(error) { Module.kelmarFail('cannot read the dropped file ' + file.name + ': ' + error); });
     };
-    if (Module.kelmarEarlyDrop)
-        Module.kelmarDrop(Module.kelmarEarlyDrop);
+    if (Module.kelmarEarlyDrop) Module.kelmarDrop(Module.kelmarEarlyDrop);
 });
+// clang-format on
 
 // The demo being recorded is offered when the page is left before the game has ended
 // (reloaded or left for another page), and kept in the browser's storage for the page to
 // offer again when it is next opened (a closed tab downloads nothing).
+// clang-format off
 EM_JS(void, WebKeepRecording, (const char* file), {
     var path = FS.lookupPath(UTF8ToString(file)).path;
-    window.addEventListener(
-        'pagehide', function() {
-            var pending = FS.kelmarOffers && path in FS.kelmarOffers;
-            if (document.body.dataset.ended != = undefined && !pending)
-                return;
-            var data;
-            try {
-                data = FS.readFile(path);
-            } catch (e) {
-                return;
-            }
-            if (pending) {
-                clearTimeout(FS.kelmarOffers[path]);
-                delete FS.kelmarOffers[path];
-            }
-            FS.kelmarDownload(path);
-            var text = "";
-            for (var i = 0; i < data.length; i += 8192)
-                text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
-            try {
-                localStorage.setItem('kelmar.unsaved',
-                                     JSON.stringify({name : path.substring(path.lastIndexOf('/') + 1), text : text}));
-            } catch (e) {
-            }
-        });
+    window.addEventListener('pagehide', function() {
+        var pending = FS.kelmarOffers && path in FS.kelmarOffers;
+        if (document.body.dataset.ended !== undefined && !pending) return;
+        var data;
+        try { data = FS.readFile(path); } catch (e) { return; }
+        if (pending) {
+            clearTimeout(FS.kelmarOffers[path]);
+            delete FS.kelmarOffers[path];
+        }
+        FS.kelmarDownload(path);
+        var text = "";
+        for (var i = 0; i < data.length; i += 8192) text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+        try {
+            localStorage.setItem('kelmar.unsaved', JSON.stringify({ name: path.substring(path.lastIndexOf('/') + 1), text: text }));
+        } catch (e) {}
+    });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, WebProgramEnded, (int code), {
-    if (typeof document == = 'undefined')
-        return;
+    if (typeof document === 'undefined') return;
     document.body.dataset.ended = String(code);
     Module.kelmarTimes.ended = performance.now();
     Module.kelmarHint('The game has ended. Reload the page to play again.', true);
 });
+// clang-format on
 
 // Where the program writes what an option names: a file name in the page's folder, offered from there.
 static bool PlainName(const std::string& name)
