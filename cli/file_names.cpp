@@ -40,10 +40,12 @@ static bool ResolvedName(const std::string& name, std::string* resolved)
     return true;
 }
 
+#ifndef _WIN32  // only the inode comparison of SameFile needs it
 static bool StatName(const std::string& name, struct stat* info)
 {
     return name == "-" ? fstat(1, info) == 0 : stat(name.c_str(), info) == 0;
 }
+#endif
 
 // An absolute path with the links of the longest leading part that exists resolved, and
 // ".", ".." and doubled slashes taken out of the rest.
