@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstddef>
 
-#ifndef WINAPI  // on Windows the system's headers, which SDL includes, may have defined it first
+#ifndef WINAPI  // on Windows the system's own headers may have defined it first
 #define WINAPI
 #endif
 #define CALLBACK
