@@ -14,7 +14,7 @@ target_link_options(victory_text PRIVATE ${KELMAR_NODE_LINK})
 # the fonts, packed by Emscripten's file packager at the paths the program opens).
 set(KELMAR_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(KELMAR_FONT_DIR /usr/share/fonts/truetype/liberation2)
-add_executable(kelmar_page platform/web/web_main.cpp)
+add_executable(kelmar_page cli/web_main.cpp)
 target_include_directories(kelmar_page PRIVATE platform/web)
 target_link_libraries(kelmar_page PRIVATE kelmar_cli kelmar_core kelmar_device_web)
 # ASYNCIFY instruments only the direct calls that lead to the yields (main, WinMain,
@@ -31,7 +31,7 @@ target_link_options(kelmar_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=
 set_target_properties(kelmar_page PROPERTIES OUTPUT_NAME kelmar RUNTIME_OUTPUT_DIRECTORY ${KELMAR_PAGE_DIR})
 file(GLOB KELMAR_SHEETS CONFIGURE_DEPENDS data/*)
 set_property(TARGET kelmar_page APPEND PROPERTY LINK_DEPENDS ${KELMAR_SHEETS})
-configure_file(platform/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
+configure_file(devices/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
 # The sheets' generator is a desktop tool; the page packs the sheets it drew.
 set_target_properties(spritegen PROPERTIES EXCLUDE_FROM_ALL TRUE)
 

@@ -7,5 +7,5 @@ set_target_properties(kelmar_freetype PROPERTIES
   IMPORTED_LOCATION "${KELMAR_FREETYPE_DIR}/lib/libfreetype.a"
   INTERFACE_INCLUDE_DIRECTORIES "${KELMAR_FREETYPE_DIR}/include/freetype2")
 set(KELMAR_TEXT_LIBRARIES kelmar_freetype)
-set(KELMAR_FONT_MATCH platform/web/web_fonts.cpp)
+set(KELMAR_FONT_MATCH devices/web/web_fonts.cpp)
 add_compile_options(-msimd128)

@@ -2,7 +2,7 @@
 # Checks the layers' rules that the include roots alone do not enforce, and fails
 # naming every file that breaks one:
 # - SDL is the SDL device's: nothing of the program or the layer outside
-#   platform/sdl/ includes an SDL header or names an SDL type or call;
+#   devices/sdl/ includes an SDL header or names an SDL type or call;
 # - nothing above the devices knows which one runs: no file of the program or of
 #   the layer's core includes a device's header, and the program not device.h or
 #   events.h, the device edge, either;
@@ -24,8 +24,8 @@ report() {
 sources() { find "$@" -name '*.cpp' -o -name '*.h'; }
 
 # shellcheck disable=SC2086
-report "SDL named outside platform/sdl/" \
-  "$(sources $program platform | grep -v '^platform/sdl/' | xargs grep -n "SDL" || true)"
+report "SDL named outside devices/sdl/" \
+  "$(sources $program platform | xargs grep -n "SDL" || true)"
 
 device_headers="#include \"($(echo "$devices" | tr ' ' '|'))/"
 # shellcheck disable=SC2086
@@ -38,5 +38,5 @@ report "The device edge included by the program" \
 messages='\b(WM_[A-Z]+|MK_[A-Z]+|PostMessageA|SendMessageA|MAKELONG|DeviceWindow|WindowDesktop[A-Za-z]*|WindowMessagesQueued)\b|#include "window.h"'
 # shellcheck disable=SC2086
 report "A device builds window messages (report events through events.h instead)" \
-  "$(sources $(printf 'platform/%s ' $devices) | xargs grep -nE "$messages" || true)"
+  "$(sources $(printf "devices/%s " $devices) | xargs grep -nE "$messages" || true)"
 exit $status

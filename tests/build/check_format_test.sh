@@ -22,16 +22,16 @@ echo "# base" >>.clang-format
 git commit -qam "base"
 bash "$check" >out.txt 2>&1 || fail "nothing changed since the base: $(cat out.txt)"
 
-printf 'int   Sloppy( ) {return 1;}\n' >>platform/null/null_main.cpp
+printf 'int   Sloppy( ) {return 1;}\n' >>cli/null_main.cpp
 bash "$check" >out.txt 2>&1 && fail "a badly laid out line passed"
-grep -q 'platform/null/null_main.cpp' out.txt || fail "the report does not name the file: $(cat out.txt)"
+grep -q 'cli/null_main.cpp' out.txt || fail "the report does not name the file: $(cat out.txt)"
 git commit -qam "sloppy"
 bash "$check" >/dev/null 2>&1 && fail "a badly laid out committed line passed"
 git clang-format -q --binary clang-format-14 HEAD~1 >/dev/null 2>&1
 bash "$check" >out.txt 2>&1 || fail "the line laid out by git clang-format still fails: $(cat out.txt)"
 
 # A later base: the sloppy line is nobody's change any more.
-git checkout -q platform/null/null_main.cpp
+git checkout -q cli/null_main.cpp
 echo "# later" >>.clang-format
 git commit -qam "later base"
 bash "$check" >out.txt 2>&1 || fail "a line changed before the base failed: $(cat out.txt)"
@@ -39,6 +39,6 @@ bash "$check" >out.txt 2>&1 || fail "a line changed before the base failed: $(ca
 git clone -q --depth 1 "file://$work/clone" "$work/shallow" || fail "cannot make a shallow clone"
 cd "$work/shallow" || exit 1
 bash "$check" >out.txt 2>&1 || fail "a shallow clone with nothing changed failed: $(cat out.txt)"
-printf 'int   Sloppy( ) {return 1;}\n' >>platform/null/null_main.cpp
+printf 'int   Sloppy( ) {return 1;}\n' >>cli/null_main.cpp
 bash "$check" >out.txt 2>&1 && fail "a badly laid out line passed in a shallow clone"
 echo "check-format: passes, fails naming the file, passes once formatted, keeps to its base, works shallow"

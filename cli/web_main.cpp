@@ -7,7 +7,7 @@
 #include "input_script.h"
 #include "options.h"
 #include "pacer.h"
-#include "web_options.h"
+#include "web/web_options.h"
 
 #include "win32.h"
 

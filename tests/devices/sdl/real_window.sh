@@ -13,7 +13,7 @@ ending=${4:-}
 background="8 12 8"
 tolerance=4
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/game-window.sh"
 game_scratch_folder
 mkdir "$work/data"
 fail() { fail_keeping "$*" '*.png' kelmar.log; }

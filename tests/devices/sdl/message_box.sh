@@ -6,7 +6,7 @@
 # Usage: message_box.sh KELMAR CHECKER ARTIFACTS
 set -u
 kelmar=$1 checker=$2 artifacts=$3
-source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/game-window.sh"
 game_scratch_folder
 mkdir "$work/data"
 fail() { fail_keeping "$*" '*.png' kelmar.log; }

@@ -6,7 +6,7 @@
 # Usage: presenter_stress.sh KELMAR ARTIFACTS
 set -u
 kelmar=$1 artifacts=$2
-source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/game-window.sh"
 game_scratch_folder
 mkdir "$work/data"
 fail() { fail_keeping "$*" kelmar.log; }
