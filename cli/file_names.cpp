@@ -1,6 +1,6 @@
 #include "file_names.h"
 #ifdef _WIN32
-#include "windows/host.h"
+#include "host/windows/host.h"
 #endif
 
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "win32.h"
 #ifdef _WIN32
-#include "windows/host.h"
+#include "host/windows/host.h"
 #endif
 
 #include <sys/stat.h>

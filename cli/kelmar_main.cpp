@@ -12,7 +12,7 @@
 #include "pacer.h"
 #include "win32.h"
 #ifdef _WIN32
-#include "windows/host.h"
+#include "host/windows/host.h"
 #endif
 
 #include <csignal>

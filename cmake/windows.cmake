@@ -15,7 +15,7 @@ set_target_properties(kelmar_freetype PROPERTIES
   IMPORTED_LOCATION "${KELMAR_WINDOWS_PREFIX}/lib/libfreetype.a"
   INTERFACE_INCLUDE_DIRECTORIES "${KELMAR_WINDOWS_PREFIX}/include/freetype2")
 set(KELMAR_TEXT_LIBRARIES kelmar_freetype)
-set(KELMAR_FONT_MATCH platform/windows/windows_fonts.cpp)
-set(KELMAR_HOST_FILES platform/windows/host.cpp)
+set(KELMAR_FONT_MATCH platform/host/windows/font_match.cpp)
+set(KELMAR_HOST_FILES platform/host/windows/host.cpp)
 # The C++ and threads runtimes go into the programs, so that only SDL2.dll ships beside them.
 add_link_options(-static)

@@ -4,7 +4,7 @@
 #include "win32.h"
 
 #include "fault.h"
-#include "file_host.h"
+#include "host/file_host.h"
 
 #include <new>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "gdi_dc.h"
 
 #include "codepage.h"
-#include "font_match.h"
+#include "host/font_match.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -2,7 +2,7 @@
 // is Liberation Sans, which has Arial's metrics and the Cyrillic letters, so
 // "Arial Cyr" gets the face fontconfig's metric aliases give it on the desktop.
 // The files sit at the path Debian installs them to; the page packs them there.
-#include "font_match.h"
+#include "host/font_match.h"
 
 #include "gdi.h"
 

@@ -14,7 +14,7 @@
 #include "headless/joystick_script.h"
 #include "win32.h"
 #ifdef _WIN32
-#include "windows/host.h"
+#include "host/windows/host.h"
 #endif
 
 #include <sys/stat.h>

@@ -4,8 +4,8 @@
 // found for reading in the working folder is read from the program's folder, so
 // that the game started from elsewhere finds its data\ beside it while it writes
 // where it runs.
-#include "file_host.h"
-#include "windows/host.h"
+#include "host/file_host.h"
+#include "host/windows/host.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The layer's files on POSIX descriptors. Files open without waiting, so that a
 // FIFO or a device in a file's place cannot hold the program up.
-#include "file_host.h"
+#include "host/file_host.h"
 
 #include "win32.h"
 

@@ -1,6 +1,6 @@
 // Finding the font file for a face: fontconfig's matching on Linux
-// (font_match.cpp), a fixed table of packed files on the web (web/web_fonts.cpp)
-// and of the files beside the program on Windows (windows/windows_fonts.cpp).
+// (posix/font_match.cpp), a fixed table of packed files on the web (devices/web/web_fonts.cpp)
+// and of the files beside the program on Windows (windows/font_match.cpp).
 // The build links exactly one, whichever device runs.
 #pragma once
 

@@ -2,10 +2,10 @@
 // beside the program. Every face is Liberation Sans, which has Arial's metrics and
 // the Cyrillic letters, the face fontconfig's metric aliases give "Arial Cyr" on
 // the desktop, so the text is drawn alike on both.
-#include "font_match.h"
+#include "host/font_match.h"
 
 #include "gdi.h"
-#include "windows/host.h"
+#include "host/windows/host.h"
 
 #include <string>
 

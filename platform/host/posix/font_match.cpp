@@ -1,5 +1,5 @@
 // Font files through fontconfig, as the desktop has them installed.
-#include "font_match.h"
+#include "host/font_match.h"
 
 #include "gdi.h"
 

@@ -1,5 +1,5 @@
 // The machine's files under the layer's file and mapping stand-ins (files.cpp):
-// POSIX descriptors (file_host_posix.cpp) or the Windows API (windows/host.cpp),
+// POSIX descriptors (posix/file_host.cpp) or the Windows API (windows/host.cpp),
 // one of them linked. Paths may use '\' or '/'; failures give a Win32 error code.
 // Plain types only: the Windows side includes the system's headers, not the layer's.
 #pragma once
