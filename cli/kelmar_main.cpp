@@ -1,9 +1,13 @@
 // The process entry of the game: reads the command line, then the program's
 // own entry routine does everything. Without options it is only that.
-#include "demo.h"
+#include "demo_playback.h"
+#include "demo_record.h"
 #include "file_names.h"
+#include "frame_runner.h"
 #include "line_output.h"
 #include "options.h"
+#include "run_failure.h"
+#include "trace_file.h"
 
 #include "sdl/sdl_frame_stats.h"
 #include "sdl/sdl_options.h"

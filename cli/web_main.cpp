@@ -3,10 +3,13 @@
 // named there is fetched, or one dropped on the page taken, before the game
 // starts. Then the program's own entry routine does everything, and the page
 // is told when it has ended.
-#include "demo.h"
+#include "demo_playback.h"
+#include "demo_record.h"
+#include "frame_runner.h"
 #include "input_script.h"
 #include "options.h"
 #include "pacer.h"
+#include "trace_file.h"
 #include "web/web_options.h"
 
 #include "win32.h"

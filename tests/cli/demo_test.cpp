@@ -1,9 +1,12 @@
 // Demos on the headless device: what the recorder writes for a game played
 // with keys and a joystick, and playback in place of the keyboard, checked by
 // recording the played-back game. Each run is a child process.
-#include "demo.h"
+#include "demo_playback.h"
+#include "demo_record.h"
+#include "frame_runner.h"
 #include "input_script.h"
 #include "options.h"
+#include "trace_file.h"
 
 #include "tests/support/child_process.h"
 #include "headless/headless.h"

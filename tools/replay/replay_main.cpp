@@ -1,10 +1,13 @@
 // kelmar-replay: runs the game's own WinMain on the headless device, holding
 // the input of a script, and writes the state after every frame.
-#include "demo.h"
+#include "demo_playback.h"
 #include "file_names.h"
+#include "frame_runner.h"
 #include "input_script.h"
 #include "options.h"
 #include "replay_options.h"
+#include "run_failure.h"
+#include "trace_file.h"
 
 #include "app/shell.h"
 #include "codepage.h"
