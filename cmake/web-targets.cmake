@@ -15,7 +15,6 @@ target_link_options(victory_text PRIVATE ${KELMAR_NODE_LINK})
 set(KELMAR_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(KELMAR_FONT_DIR /usr/share/fonts/truetype/liberation2)
 add_executable(kelmar_page cli/web_main.cpp)
-target_include_directories(kelmar_page PRIVATE platform/web)
 target_link_libraries(kelmar_page PRIVATE kelmar_cli kelmar_core kelmar_device_web)
 # ASYNCIFY instruments only the direct calls that lead to the yields (main, WinMain,
 # PeekMessageA, DevicePumpEvents; GameFrame, GetTickCount and the pacer down to

@@ -1,7 +1,7 @@
 // The device under the platform layer: the display, keyboard and mouse events,
-// joysticks, the clock, message boxes and audio. One implementation per target,
-// picked at link time: sdl/ (the game), web/ (the page), headless/ (tests and
-// tools), null/ (every routine doing nothing, the start of a new device). A
+// joysticks, the clock, message boxes and audio. One implementation per target in
+// devices/, picked at link time: sdl/ (the game), web/ (the page), headless/ (tests
+// and tools), null/ (every routine doing nothing, the start of a new device). A
 // device provides every routine declared here and reports what the desktop did
 // through events.h; HACKING.md's "Adding a device" says what else goes with one.
 #pragma once
