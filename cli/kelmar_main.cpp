@@ -94,6 +94,9 @@ static const char HelpText[] = "\n"
                                "                         runs in\n"
                                "  Esc                    quit\n"
                                "  Alt+Enter              switch between full screen and a window\n"
+                               "A game pad SDL knows steers with its left stick and its d-pad, and its south,\n"
+                               "east and west buttons (A, B, X; Cross, Circle, Square) are buttons 0, 1, 2.\n"
+                               "SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE map other pads.\n"
                                "\n"
                                "Options:\n";
 

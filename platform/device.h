@@ -80,7 +80,7 @@ DeviceJoystick* DeviceOpenJoystick(int32_t instance, bool* attached);
 void DeviceCloseJoystick(DeviceJoystick* joystick);
 // Takes in what the joysticks did since the last update (an unplugged one is noticed here).
 void DeviceUpdateJoysticks();
-// Whether the joystick is still attached.
+// Whether the joystick is still attached (a device may take the same pad plugged back in as it again).
 bool DeviceJoystickAttached(DeviceJoystick* joystick);
 // The joystick's state as of the last update.
 void DeviceReadJoystick(DeviceJoystick* joystick, DeviceJoystickState* state);

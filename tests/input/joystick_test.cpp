@@ -68,10 +68,11 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
 
-    // Attaches a virtual joystick with two axes, 16 buttons and a hat; the test's own handle on it.
+    // Attaches a virtual joystick with two axes, 16 buttons and a hat, of a kind SDL has no
+    // game-controller mapping for, so that it is read raw; the test's own handle on it.
     SDL_Joystick* Attach()
     {
-        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 16, 1);
         EXPECT_GE(index, 0) << SDL_GetError();
         SDL_Joystick* stick = SDL_JoystickOpen(index);
         EXPECT_NE(nullptr, stick) << SDL_GetError();
