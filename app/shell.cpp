@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "input/joystick.h"
 #include "sound/sound.h"
+#include "sound/sound_effects.h"
 #include "win32.h"
 
 HWND MainWindow = nullptr;
@@ -109,6 +110,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd)
         FatalError(MainWindow, "InitDirectSound");
         return 0;
     }
+    // Asked for, the effects load before the display: a missing file is reported before the screen changes.
+    if (SoundEffectsWanted && !LoadSoundEffects())
+        return 0;
     ScreenWidth = 1024;
     ScreenHeight = 768;
     ScreenBpp = 16;

@@ -13,6 +13,7 @@
 #include "sdl/sdl_options.h"
 
 #include "app/shell.h"
+#include "sound/sound_effects.h"
 #include "pacer.h"
 #include "win32.h"
 #ifdef _WIN32
@@ -32,6 +33,7 @@ static std::string FrameStatsPath;
 static bool UseWindow = false;
 static bool SavePower = false;
 static bool NoSound = false;
+static bool SoundEffects = false;
 
 static const OptionRow Options[] = {
     {"--window", nullptr,
@@ -42,6 +44,11 @@ static const OptionRow Options[] = {
      "play without sound, on a silent output in place of the\n"
      "sound device",
      nullptr, &NoSound},
+    {"--sound-effects", nullptr,
+     "play the game's sound effects: shots, hits, explosions, the\n"
+     "boss, victory and defeat, panned to where they happen (read\n"
+     "from data/sounds; nothing with --nosound)",
+     nullptr, &SoundEffects},
     {"--record", "FILE",
      "write the input the game reads, frame by frame, to FILE: a demo\n"
      "(an input script, as kelmar-replay --input reads)",
@@ -233,6 +240,8 @@ int main(int argc, char** argv)
     SdlSavePower(SavePower);
     SdlStartInWindow(UseWindow);
     SdlSilentAudio(NoSound);
+    // On a silent output there is nothing to hear: nothing is loaded.
+    SoundEffectsWanted = SoundEffects && !NoSound ? 1 : 0;
     if (PlaybackNeedsJoystick())
         SdlStandInJoystick();
     // The command line as one string, the way the entry routine receives it (it does not read it).

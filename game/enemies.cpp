@@ -6,6 +6,7 @@
 #include "game/objects.h"
 #include "game/random.h"
 #include "gfx/display.h"
+#include "sound/sound_effects.h"
 
 static const int32_t EnemyStep = 15;      // length of one move, in ApproxDistance units
 static const int32_t TargetRangeY = 500;  // new targets lie at y 0 to 499 (pixels)
@@ -66,6 +67,7 @@ void UpdateEnemies()
             shot.y = top + height;
             shot.damage = enemy.damage;
             ListAppend(EnemyShots, shot);
+            PlaySoundEffect(EffectEnemyShot, left + width / 2);
         }
 
         if (enemy.hitPoints > 0) {
@@ -73,6 +75,7 @@ void UpdateEnemies()
             continue;
         }
         SpawnExplosion(left, top, width, height);
+        PlaySoundEffect(enemy.kind == Boss ? EffectBossExplosion : EffectExplosion, left + width / 2);
         node = ListRemove(Enemies, node);
     }
 }

@@ -6,6 +6,7 @@
 #include "game/random.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
+#include "sound/sound_effects.h"
 
 int32_t Tick = 0;
 int32_t SpawnCountdown = 100;
@@ -22,7 +23,7 @@ static const COLORREF OutcomeColor = 0xFFFFFF;
 static const char VictoryText[] = "\xCF\xEE\xE1\xE5\xE4\xE0!";
 static const char DefeatText[] = "\xC2\xFB \xEF\xF0\xEE\xE8\xE3\xF0\xE0\xEB\xE8!";
 
-static void SpawnEnemy(int32_t kind, int32_t y0, int32_t margin)
+static GameObject* SpawnEnemy(int32_t kind, int32_t y0, int32_t margin)
 {
     // Draws in the order x, fire countdown, target y; the first leg runs straight down.
     GameObject enemy = SpawnFromPrototype(kind);
@@ -31,7 +32,7 @@ static void SpawnEnemy(int32_t kind, int32_t y0, int32_t margin)
     enemy.fireCountdown = RandRange(10, 50);
     enemy.targetX = enemy.x;
     enemy.targetY = Rand() % 500;
-    ListAppend(Enemies, enemy);
+    return ListAppend(Enemies, enemy);
 }
 
 static void SpawnCountdownStep(int32_t kind, int32_t y0)
@@ -60,11 +61,17 @@ void UpdateLevel()
             SpawnCountdownStep(Enemy3, -100);
         if (Tick >= 3000 && Tick < 4000)
             SpawnCountdownStep(Enemy4, -100);
-        if (Tick == BossTick)
-            SpawnEnemy(Boss, -100, BossMargin);
+        if (Tick == BossTick) {
+            const GameObject* boss = SpawnEnemy(Boss, -100, BossMargin);
+            PlaySoundEffect(EffectBossArrival, boss->x + boss->hitOffsetX + boss->hitWidth / 2);
+        }
     }
-    if (Tick > VictoryAfterTick && ListCount(Enemies) == 0)
+    if (Tick > VictoryAfterTick && ListCount(Enemies) == 0) {
         DrawText(300, 300, OutcomeTextHeight, OutcomeColor, VictoryText);
-    if (ListCount(Players) == 0)
+        PlaySoundEffect(EffectVictory, ScreenWidth / 2);
+    }
+    if (ListCount(Players) == 0) {
         DrawText(150, 300, OutcomeTextHeight, OutcomeColor, DefeatText);
+        PlaySoundEffect(EffectDefeat, ScreenWidth / 2);
+    }
 }

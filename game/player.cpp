@@ -6,6 +6,7 @@
 #include "gfx/display.h"
 #include "gfx/draw.h"
 #include "input/input.h"
+#include "sound/sound_effects.h"
 #include "win32.h"
 
 int32_t FireCooldown = 10;
@@ -82,6 +83,10 @@ void UpdatePlayer()
             shot.x = x0 + offsetX;
             shot.y = y0;
             ListAppend(PlayerShots, shot);
+            PlaySoundEffect(kind == ShotC       ? EffectShotC
+                                : kind == ShotB ? EffectShotB
+                                                : EffectShotA,
+                            shot.x + shot.hitOffsetX + shot.hitWidth / 2);
         }
 
         // The flash chain's duration fields serve as the flash's own countdown.
@@ -102,6 +107,7 @@ void UpdatePlayer()
     const int32_t top = ship.y + ship.hitOffsetY;
     if (ship.hitPoints <= 0) {
         SpawnExplosion(left, top, ship.hitWidth, ship.hitHeight);
+        PlaySoundEffect(EffectShipExplosion, left + ship.hitWidth / 2);
         ListRemove(Players, node);
         return;
     }

@@ -5,6 +5,7 @@
 #include "game/objects.h"
 #include "game/random.h"
 #include "gfx/display.h"
+#include "sound/sound_effects.h"
 
 static const int32_t ShotSpeed = 10;       // pixels per frame, both sides
 static const int32_t PlayerShotTop = -20;  // a player shot above this y leaves play (pixels)
@@ -51,6 +52,7 @@ void UpdatePlayerShots()
                 enemy.hitPoints -= shot.damage;
                 shot.hitPoints = 0;
                 SpawnSpark(bx, by, enemy.hitWidth, enemy.hitHeight);
+                PlaySoundEffect(EffectEnemyHit, bx + enemy.hitWidth / 2);
                 break;
             }
         }
@@ -79,6 +81,7 @@ void UpdateEnemyShots()
                 ship.hitPoints -= shot.damage;
                 shot.hitPoints = 0;
                 SpawnSpark(bx, by, ship.hitWidth, ship.hitHeight);
+                PlaySoundEffect(EffectShipHit, bx + ship.hitWidth / 2);
             }
         }
         if (shot.y > ScreenHeight || shot.hitPoints <= 0)

@@ -13,6 +13,7 @@
 #include "codepage.h"
 #include "gfx/display.h"
 #include "gfx/screenshot.h"
+#include "sound/sound_effects.h"
 #include "headless/headless.h"
 #include "headless/joystick_script.h"
 #include "win32.h"
@@ -28,6 +29,10 @@
 #include <cstring>
 
 static ReplayOptions Options;
+static FILE* MixFile = nullptr;
+// The sound of one frame: 10 ms of the output, so that the mix keeps in step with the frames.
+static const int MixFramesPerFrame = HeadlessAudioRate / 100;
+static int16_t MixBlock[2 * MixFramesPerFrame];
 // Room for the name of one picture below --shots (bytes, with the closing zero).
 static const size_t ShotPathBytes = 4096;
 
@@ -44,6 +49,11 @@ static int MakeFolder(const char* path)
 // After each frame's trace line: the picture of every Every-th frame.
 static void OnFrame(int32_t frame)
 {
+    if (MixFile && !RunHasFailed()) {
+        HeadlessPullAudio(MixBlock, MixFramesPerFrame);
+        if (fwrite(MixBlock, sizeof MixBlock, 1, MixFile) != 1)
+            RunFailed("cannot write the mix to " + Options.MixPath + ": " + strerror(errno));
+    }
     if (Options.ShotsDir.empty() || frame % Options.Every != 0 || RunHasFailed())
         return;
     char path[ShotPathBytes];
@@ -57,6 +67,10 @@ static bool PrepareOutputs(std::string* error)
 {
     if (!Options.TracePath.empty() && !StartTrace(Options.TracePath, true, error))
         return false;
+    if (!Options.MixPath.empty() && !(MixFile = fopen(Options.MixPath.c_str(), "wb"))) {
+        *error = "cannot create the mix file " + Options.MixPath + ": " + strerror(errno);
+        return false;
+    }
     if (!Options.ShotsDir.empty()) {
         const char* dir = Options.ShotsDir.c_str();
         struct stat info;
@@ -104,7 +118,7 @@ int main(int argc, char** argv)
     }
     SetRunnerProgram("kelmar-replay");
     // Started by the installed launcher in the per-user folder: names are the folder's it was started in.
-    for (std::string* name : {&Options.InputPath, &Options.TracePath, &Options.ShotsDir})
+    for (std::string* name : {&Options.InputPath, &Options.TracePath, &Options.ShotsDir, &Options.MixPath})
         *name = ResolveFileName(*name);
     // The trace would overwrite the script it is the replay of.
     if (!Options.InputPath.empty() && !Options.TracePath.empty() && SameFile(Options.InputPath, Options.TracePath)) {
@@ -141,11 +155,16 @@ int main(int argc, char** argv)
         ScriptedJoystickAttach();
         ScriptedJoystickSet(0, 0, 0);
     }
+    SoundEffectsWanted = Options.SoundEffects ? 1 : 0;
     AttachDemoTaps();
     WinMain(GetModuleHandleA(nullptr), nullptr, (LPSTR) "", SW_SHOWDEFAULT);
 
     // Failures were reported as they happened.
     int status = FinishDemo(&error) ? 0 : 1;
+    if (MixFile && fclose(MixFile) != 0 && status == 0) {
+        fprintf(stderr, "kelmar-replay: cannot write the mix to %s: %s\n", Options.MixPath.c_str(), strerror(errno));
+        status = 1;
+    }
     // A setup step that failed reports itself in a message box; the tool shows its text.
     for (const HeadlessMessageBox& box : HeadlessMessageBoxes()) {
         fprintf(stderr, "kelmar-replay: the game showed the message box \"%s\":\n%s\n",

@@ -7,10 +7,11 @@
 
 static const char UsageText[] =
     "Usage: kelmar-replay --frames N [--input SCRIPT] [--trace FILE] [--shots DIR [--every K]] [--joystick]\n"
+    "                     [--sound-effects] [--mix FILE]\n"
     "\n"
-    "Plays the game without a window or sound for N frames, holding the input of\n"
-    "an input script, and writes the game's state after every frame. Run it from\n"
-    "the folder that holds data/, like the game.\n"
+    "Plays the game without a window or sound device for N frames, holding the\n"
+    "input of an input script, and writes the game's state after every frame. Run\n"
+    "it from the folder that holds data/, like the game.\n"
     "\n"
     "  --frames N      stop after N frames (1 or more); holding ESC ends the run earlier\n"
     "  --input SCRIPT  the held input, one line per change: FRAME TOKEN...\n"
@@ -30,6 +31,11 @@ static const char UsageText[] =
     "  --shots DIR     write the drawing surface as DIR/frame-000001.bmp and so on\n"
     "  --every K       with --shots: only after every K-th frame (default 1)\n"
     "  --joystick      attach a joystick that plays the script's JX, JY and JB\n"
+    "  --sound-effects play the game's sound effects (read from data/sounds), as\n"
+    "                  kelmar --sound-effects does\n"
+    "  --mix FILE      write the sound output to FILE: 16-bit stereo at 44100 Hz,\n"
+    "                  little-endian, no header, 441 frames (10 ms) after each game\n"
+    "                  frame, so that block N is what frame N started\n"
     "  --help          print this text\n"
     "  --version       print the version\n"
     "\n"
@@ -62,7 +68,8 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
 {
     *options = ReplayOptions();
     options->Every = 1;
-    bool haveFrames = false, haveInput = false, haveTrace = false, haveShots = false, haveEvery = false;
+    bool haveFrames = false, haveInput = false, haveTrace = false, haveShots = false, haveEvery = false,
+         haveMix = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -75,6 +82,10 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
         }
         if (arg == "--joystick") {
             options->Joystick = true;
+            continue;
+        }
+        if (arg == "--sound-effects") {
+            options->SoundEffects = true;
             continue;
         }
         std::string name, value;
@@ -90,6 +101,8 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
             seen = &haveShots;
         else if (name == "--every")
             seen = &haveEvery;
+        else if (name == "--mix")
+            seen = &haveMix;
         if (!seen) {
             if (arg.compare(0, 1, "-") == 0 && arg != "-")
                 *error = "unknown option " + QuotedText(arg);
@@ -126,6 +139,8 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
             options->InputPath = value;
         else if (name == "--trace")
             options->TracePath = value;
+        else if (name == "--mix")
+            options->MixPath = value;
         else
             options->ShotsDir = value;
     }

@@ -11,6 +11,8 @@ struct ReplayOptions {
     std::string ShotsDir;   // folder for the frame pictures; empty: none
     int32_t Every;          // a picture after every Every-th frame
     bool Joystick;          // a scripted joystick is attached
+    bool SoundEffects;      // the game plays its sound effects
+    std::string MixPath;    // the sound output, 10 ms of it after each frame; empty: none
     bool Help;              // --help: print the usage and run nothing
     bool Version;           // --version: print the version and run nothing
 };
