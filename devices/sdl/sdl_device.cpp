@@ -11,8 +11,14 @@
 #include "events.h"
 
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#ifndef _WIN32
+#include <langinfo.h>
+#endif
 
 SdlDeviceState SdlState;
 static bool VideoOpen = false;
@@ -350,10 +356,38 @@ void DeviceSleepUntil(DWORD tick)
     SleepOverrunUs = overrun > SleepOverrunUs * 0.99 ? overrun : SleepOverrunUs * 0.99;
 }
 
+#ifndef _WIN32
+// Whether the locale the environment names holds UTF-8 (the process's own stays as it was).
+static bool EnvironmentLocaleIsUtf8()
+{
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    std::string kept = current ? current : "C";
+    bool utf8 = setlocale(LC_CTYPE, "") && strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    setlocale(LC_CTYPE, kept.c_str());
+    return utf8;
+}
+#endif
+
 void DeviceMessageBox(const char* text, const char* caption)
 {
     // Owned by the window while it is on the screen, so the box is not hidden behind it.
     SDL_Window* window = SdlState.Window;
     SDL_Window* owner = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) ? window : nullptr;
+#ifndef _WIN32
+    // SDL's X11 box draws its UTF-8 text through the locale the environment names, which it
+    // sets for the box: in one without UTF-8 (POSIX, as on a fresh system) it draws no text at
+    // all. The box is then shown under C.UTF-8, which every glibc system has.
+    const char* all = getenv("LC_ALL");
+    std::string keptAll = all ? all : "";
+    bool swapped = !EnvironmentLocaleIsUtf8() && setenv("LC_ALL", "C.UTF-8", 1) == 0;
+#endif
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, owner);
+#ifndef _WIN32
+    if (swapped) {
+        if (all)
+            setenv("LC_ALL", keptAll.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+#endif
 }

@@ -3,9 +3,17 @@
 # opened: the fatal error's message box must appear with its Russian text drawn
 # as letters (SDL's box draws with the X server's core fonts), close with Return,
 # and the game end with exit status 1 (a failed start). On failure the box's picture stays in ARTIFACTS.
-# Usage: message_box.sh KELMAR CHECKER ARTIFACTS
+# With --posix-locale the game runs with no locale set at all, as on a fresh system.
+# Usage: message_box.sh KELMAR CHECKER ARTIFACTS [--posix-locale]
 set -u
 kelmar=$1 checker=$2 artifacts=$3
+locale_env=()
+if [ "${4:-}" = "--posix-locale" ]; then
+  locale_env=(env -u LANG -u LANGUAGE -u LC_ALL)
+  for category in CTYPE NUMERIC TIME COLLATE MONETARY MESSAGES PAPER NAME ADDRESS TELEPHONE MEASUREMENT IDENTIFICATION; do
+    locale_env+=(-u "LC_$category")
+  done
+fi
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/game-window.sh"
 game_scratch_folder
 mkdir "$work/data"
@@ -13,7 +21,7 @@ fail() { fail_keeping "$*" '*.png' kelmar.log; }
 rm -rf "$artifacts"
 
 cd "$work"
-SDL_AUDIODRIVER=no-such-driver "$kelmar" >"$work/kelmar.log" 2>&1 &
+SDL_AUDIODRIVER=no-such-driver "${locale_env[@]}" "$kelmar" >"$work/kelmar.log" 2>&1 &
 pid=$!
 
 # The box is found by its caption in the window tree (xdotool's search does not see it).
