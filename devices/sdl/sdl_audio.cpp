@@ -3,6 +3,7 @@
 // driver was asked for by name. SDL calls the mixer from its audio thread.
 #include "device.h"
 
+#include "sdl/sdl_device.h"
 #include "sdl/sdl_options.h"
 
 #include <SDL.h>
@@ -14,15 +15,6 @@
 static SDL_AudioDeviceID AudioDevice = 0;
 static void (*AudioMix)(int16_t* out, int frames) = nullptr;
 static bool SilentOnPurpose = false;  // --nosound: SDL's silent output, whatever is there
-
-static const char* ProgramName()
-{
-#ifdef __GLIBC__
-    return program_invocation_short_name;
-#else
-    return "kelmar";
-#endif
-}
 
 static std::atomic<bool> AudioThreadRunning{false};  // SDL's audio thread called FillAudio
 
@@ -75,7 +67,7 @@ bool DeviceOpenAudio(int* rate, void (*mix)(int16_t* out, int frames))
         open = OpenOutput("dummy", &have);
         static bool told = false;
         if (open && !told)
-            fprintf(stderr, "%s: no sound output could be opened: playing without sound\n", ProgramName());
+            fprintf(stderr, "%s: no sound output could be opened: playing without sound\n", SdlProgramName());
         told = told || open;
     }
     if (!open) {

@@ -10,6 +10,7 @@
 #include "sdl/sdl_options.h"
 #include "events.h"
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -34,6 +35,15 @@ static bool Minimized = false;  // the desktop minimized the window (or unmapped
 // Longest wait for the next event while minimized (ms): the program's loop runs no frames then
 // and asks again at once, so this bounds how late a message that is not an event (a timer) comes.
 static const Uint32 MinimizedWait = 10;
+
+const char* SdlProgramName()
+{
+#ifdef __GLIBC__
+    return program_invocation_short_name;
+#else
+    return "kelmar";
+#endif
+}
 
 SDL_Window* SdlWindow()
 {
@@ -142,12 +152,10 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
     int madeWidth = width, madeHeight = height;
     if (FullScreen)
         ScreenSize(&madeWidth, &madeHeight);
-    // Made for OpenGL at once, so that a renderer need not recreate the window.
-    SdlState.Window = SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight,
-                                       flags | SDL_WINDOW_OPENGL);
-    if (!SdlState.Window)
-        SdlState.Window =
-            SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight, flags);
+    // Not made for OpenGL: a renderer, where the texture route is taken, remakes it for its own
+    // driver; the window surface needs none, and loading one costs tens of MB and a tenth of a second.
+    SdlState.Window =
+        SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight, flags);
     if (!SdlState.Window)
         return false;
     SdlWatchDisplay(SdlState.Window);
@@ -155,7 +163,14 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
     SDL_ShowCursor(CursorVisible ? SDL_ENABLE : SDL_DISABLE);
     UpdateWindowLayout();
 
-    SdlStartPresenter(bpp / 8);
+    // A window nothing can be shown in is no display: the step fails rather than run unseen.
+    if (!SdlStartPresenter(bpp / 8)) {
+        SDL_DestroyWindow(SdlState.Window);
+        SdlState.Window = nullptr;
+        SdlState.DisplayWidth = SdlState.DisplayHeight = 0;
+        WindowLayout = PresentLayout();
+        return false;
+    }
     if (WindowVisible)
         SDL_ShowWindow(SdlState.Window);
     return true;

@@ -11,6 +11,8 @@ struct SdlDeviceState {
 };
 extern SdlDeviceState SdlState;
 
+// The program's name for its lines on stderr.
+const char* SdlProgramName();
 // The SDL window, or null while the display is not open.
 SDL_Window* SdlWindow();
 // Maps a position in window pixels to the 1024 x 768 display's pixels (scaling and letterbox);
@@ -19,7 +21,7 @@ void SdlWindowToDisplay(int windowX, int windowY, int* displayX, int* displayY);
 
 // The ways the primary's pixels reach the screen.
 enum SdlRoute {
-    SdlRouteAuto = 0,     // a streaming texture when there is a real GPU, else the window surface
+    SdlRouteAuto = 0,     // the window surface where SDL has one, else a streaming texture (sdl_present.cpp)
     SdlRouteTexture = 1,  // a streaming texture scaled by the renderer
     SdlRouteSurface = 2,  // the window surface, converted and scaled by our own loops
 };
@@ -29,8 +31,8 @@ void SdlForcePresentRoute(SdlRoute route);
 SdlRoute SdlPresentRoute();
 
 // sdl_present.cpp: starts showing pictures of the display's size at bytesPerPixel in the new
-// window, on the forced route or the best one there is.
-void SdlStartPresenter(int bytesPerPixel);
+// window, on the forced route or the best one there is; false when no route can show them.
+bool SdlStartPresenter(int bytesPerPixel);
 // Stops showing pictures and frees the route's resources (before the window goes).
 void SdlStopPresenter();
 // Keeps the presenter thread away from the window (waiting for the picture it is on) until

@@ -1,6 +1,13 @@
 // The SDL device's two ways of getting the display's picture into the window:
-// a streaming texture scaled by the renderer when there is a real GPU, else
-// the window surface, filled by our own conversion and scaling loops.
+// the window surface, filled by our own conversion and scaling loops, and a
+// streaming texture scaled by a renderer. The window surface is taken wherever
+// SDL has one of its own (X11, Windows): it needs no GL driver, which alone
+// would double the process's memory and its start. The texture is taken where
+// there is no window surface (Wayland, KMS/DRM), or first when the user asks
+// for an accelerated framebuffer (SDL_FRAMEBUFFER_ACCELERATION=1); chosen so,
+// its first presents are judged (sdl_pace_watch.h) and a route that does not
+// keep pace gives way to the window surface. A window surface whose updates SDL
+// keeps refusing gives way to the texture. Either change happens once a run.
 //
 // On the window-surface route the game's thread only hands each picture over
 // (a copy into one of the three buffers of sdl_handover.cpp, about 0.1 ms for
@@ -22,14 +29,13 @@
 #include "sdl/sdl_frame_stats.h"
 #include "sdl/sdl_handover.h"
 #include "sdl/sdl_options.h"
+#include "sdl/sdl_pace_watch.h"
 #include "sdl/sdl_scale.h"
 
 #include <atomic>
-#include <cctype>
+#include <cstdio>
 #include <cstring>
-#include <string>
 #include <utility>
-#include <vector>
 
 static SdlRoute Route = SdlRouteAuto;
 static SdlRoute ForcedRoute = SdlRouteAuto;
@@ -40,7 +46,7 @@ static PresentLayout RendererLayout;  // in the renderer's output pixels
 static PresentScaler Scaler;
 static SDL_Surface* ScalerSurface = nullptr;   // the window surface the scaler was prepared for
 static SDL_Surface* WindowSurface = nullptr;   // the presenter draws into it; set only while it is held
-static bool SurfaceWanted = true;              // main thread: ask SDL for the window surface again
+static std::atomic<bool> SurfaceWanted{true};  // main thread: ask SDL for the window surface again
 static SDL_Surface* ConvertSurface = nullptr;  // only when the window surface is not XRGB8888
 static std::atomic<bool> SurfaceStale{true};   // the window's size changed: prepare again
 static std::atomic<bool> FullUpdate{true};     // push the bars too, not only the picture
@@ -52,6 +58,15 @@ static PresentBand Bands[MaxBands];
 static SDL_Rect BandRects[MaxBands];
 // Refresh rate taken when the display does not tell its own (Xvfb says 0).
 static const int DefaultRefreshHz = 60;
+static int PictureBytesPerPixel = 2;  // of the display, for a route started during play
+static bool TextureJudged = false;     // the texture route was chosen, not forced: its presents are judged
+static PaceWatch TexturePace;
+static bool RouteChanged = false;  // the route changes at most once a run, and never back
+// Pictures in a row the window surface could not show (SDL refused the update, or gave no
+// surface): after a resize a picture or two are refused until the surface is asked for again;
+// this many in a row mean SDL will not take them.
+static std::atomic<int> RefusedInARow{0};
+static const int MaxRefusedInARow = 10;
 
 void SdlForcePresentRoute(SdlRoute route)
 {
@@ -104,39 +119,12 @@ void SdlWaitPresented()
     HandOverWaitShown();
 }
 
-// True when the renderer draws on a real GPU, not a CPU rasteriser behind OpenGL.
-static bool RendererIsGpu(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0)
-        return false;
-    if (!(info.flags & SDL_RENDERER_ACCELERATED) || strcmp(info.name, "software") == 0)
-        return false;
-    if (strncmp(info.name, "opengl", 6) != 0)
-        return true;
-    typedef const unsigned char* (*GetStringFunction)(unsigned int);
-    GetStringFunction getString = (GetStringFunction)SDL_GL_GetProcAddress("glGetString");
-    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-    if (!name)
-        return false;
-    // Lowered by hand: strcasestr is not in every C library (Windows).
-    std::string text((const char*)name);
-    for (char& c : text)
-        c = (char)tolower((unsigned char)c);
-    return text.find("llvmpipe") == std::string::npos && text.find("softpipe") == std::string::npos
-        && text.find("swrast") == std::string::npos;
-}
-
-static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
+static bool StartTextureRoute(int bytesPerPixel)
 {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    Renderer = SDL_CreateRenderer(SdlState.Window, -1, requireGpu ? SDL_RENDERER_ACCELERATED : 0);
+    Renderer = SDL_CreateRenderer(SdlState.Window, -1, 0);
     if (!Renderer)
         return false;
-    if (requireGpu && !RendererIsGpu(Renderer)) {
-        DestroyRoute();
-        return false;
-    }
     Uint32 format = bytesPerPixel == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
     Texture =
         SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, SdlState.DisplayWidth, SdlState.DisplayHeight);
@@ -151,7 +139,7 @@ static bool StartTextureRoute(int bytesPerPixel, bool requireGpu)
     return true;
 }
 
-static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surface);
+static bool PresentThroughSurface(const PresentSource& source, SDL_Surface* surface);
 
 // The presenter thread's part of the window-surface route.
 static void ShowHanded(const HandedPicture& picture)
@@ -163,8 +151,8 @@ static void ShowHanded(const HandedPicture& picture)
     source.Height = SdlState.DisplayHeight;
     source.BytesPerPixel = picture.BytesPerPixel;
     source.Palette = picture.Palette;
-    PresentThroughSurface(source, WindowSurface);
-    SdlFrameStatsShown();
+    if (PresentThroughSurface(source, WindowSurface))
+        SdlFrameStatsShown();
 }
 
 // The refresh rate of the window's display (Hz), or DefaultRefreshHz when it tells none.
@@ -177,34 +165,72 @@ static int RefreshRate()
     return DefaultRefreshHz;
 }
 
+// Whether the user asked SDL for an accelerated window framebuffer (SDL_FRAMEBUFFER_ACCELERATION
+// set, and not to 0 or false): the texture route is then tried first.
+static bool AccelerationAsked()
+{
+    const char* asked = SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    return asked && *asked && strcmp(asked, "0") != 0 && SDL_strcasecmp(asked, "false") != 0;
+}
+
+// The window surface SDL draws itself, never one put behind a renderer (whose GL context would
+// belong to this thread, not the presenter's); null, with nothing else changed, when SDL has none.
+// On the main thread, with the presenter held or not running.
+static SDL_Surface* NativeWindowSurface()
+{
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    return SDL_GetWindowSurface(SdlState.Window);
+}
+
 // Saving power, the presenter takes a picture at most once a refresh period: a screen cannot
 // show more, and the game's thread never waits for it (the hand-over drops the pictures in between).
 // It also redraws only the 64-column segments of rows that changed since the picture it drew
 // last (about 15% of them while playing: twinkling stars and moving sprites) and pushes only
 // those. Measured with the whole process (bench/pacing/run.sh, load 14-32): 11.1% of a core at
 // 1920 x 1080 and 14.4% at 3840 x 2160 against 18.6% and 47.8% for every picture drawn whole.
-static void StartSurfaceRoute()
+// False, with nothing started, when SDL gives no window surface or refuses to show it.
+static bool StartSurfaceRoute()
 {
-    // SDL would otherwise put the window surface behind a renderer again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = NativeWindowSurface();
+    if (!surface)
+        return false;
+    // The window is still hidden: a black surface pushed tells whether SDL takes updates at all.
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    ClearWindowImage((uint8_t*)surface->pixels, surface->pitch, surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (SDL_UpdateWindowSurface(SdlState.Window) != 0)
+        return false;
     SurfaceStale = true;
     FullUpdate = true;
+    // Asked for again with the first picture: showing the window may remake it.
     WindowSurface = nullptr;
     SurfaceWanted = true;
+    RefusedInARow = 0;
     Route = SdlRouteSurface;
     HandOverSetPeriod(SavePower ? 1000000 / (uint64_t)RefreshRate() : 0);
     HandOverStart((size_t)SdlState.DisplayWidth * SdlState.DisplayHeight * 4, ShowHanded);
+    return true;
 }
 
-void SdlStartPresenter(int bytesPerPixel)
+bool SdlStartPresenter(int bytesPerPixel)
 {
-    bool texture = false;
+    PictureBytesPerPixel = bytesPerPixel;
+    TextureJudged = false;
     if (ForcedRoute == SdlRouteTexture)
-        texture = StartTextureRoute(bytesPerPixel, false);
-    else if (ForcedRoute != SdlRouteSurface)
-        texture = StartTextureRoute(bytesPerPixel, true);
-    if (!texture)
-        StartSurfaceRoute();
+        return StartTextureRoute(bytesPerPixel);
+    if (ForcedRoute == SdlRouteSurface)
+        return StartSurfaceRoute();
+    bool textureFirst = AccelerationAsked();
+    if (!textureFirst && StartSurfaceRoute())
+        return true;
+    if (StartTextureRoute(bytesPerPixel)) {
+        TextureJudged = true;
+        PaceWatchStart(TexturePace);
+        return true;
+    }
+    return textureFirst && StartSurfaceRoute();
 }
 
 void SdlWindowChanged(bool resized)
@@ -262,16 +288,18 @@ static void HandOver(const DevicePicture& picture)
     HandOverPut();
 }
 
-static void PresentThroughTexture(const PresentSource& source)
+// True when SDL took the picture (its upload and its copy to the window).
+static bool PresentThroughTexture(const PresentSource& source)
 {
+    bool accepted = true;
     if (source.BytesPerPixel == TextureBytesPerPixel) {
-        SDL_UpdateTexture(Texture, nullptr, source.Pixels, source.Pitch);
+        accepted = SDL_UpdateTexture(Texture, nullptr, source.Pixels, source.Pitch) == 0;
     } else {
         // Palette indices: converted by us into the 32-bit texture.
         void* pixels;
         int pitch;
         if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0)
-            return;
+            return false;
         for (int y = 0; y < source.Height; y++)
             PaletteToXrgbRow(source.Pixels + y * source.Pitch, source.Palette,
                              (uint32_t*)((uint8_t*)pixels + y * pitch), source.Width);
@@ -284,8 +312,9 @@ static void PresentThroughTexture(const PresentSource& source)
     SDL_Rect target = {RendererLayout.X, RendererLayout.Y, RendererLayout.Width, RendererLayout.Height};
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+    accepted = SDL_RenderCopy(Renderer, Texture, nullptr, &target) == 0 && accepted;
     SDL_RenderPresent(Renderer);
+    return accepted;
 }
 
 // On the main thread, with the presenter held: the window surface as SDL has it now
@@ -294,13 +323,29 @@ static void PresentThroughTexture(const PresentSource& source)
 static void TakeWindowSurface()
 {
     SdlHoldPresenter();
-    WindowSurface = SDL_GetWindowSurface(SdlState.Window);
+    WindowSurface = NativeWindowSurface();
     SurfaceWanted = WindowSurface == nullptr;
+    if (!WindowSurface)
+        RefusedInARow++;
     SurfaceStale = true;
     SdlReleasePresenter();
 }
 
-static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surface)
+// Notes whether SDL took an update of the window surface; a refused one has the surface asked
+// for again. True when it was taken.
+static bool NoteUpdate(int result)
+{
+    if (result == 0) {
+        RefusedInARow = 0;
+        return true;
+    }
+    RefusedInARow++;
+    SurfaceWanted = true;
+    return false;
+}
+
+// True when the picture reached the window (or nothing of it had changed).
+static bool PresentThroughSurface(const PresentSource& source, SDL_Surface* surface)
 {
     // Taken, not read: a change the event pump notes while this picture is drawn counts for the next.
     bool stale = SurfaceStale.exchange(false);
@@ -308,7 +353,7 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     if (!surface) {
         if (stale)
             SurfaceStale = true;
-        return;
+        return false;
     }
     if (stale || surface != ScalerSurface || surface->w != Scaler.Layout.WindowWidth
         || surface->h != Scaler.Layout.WindowHeight) {
@@ -323,13 +368,13 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
             ConvertSurface = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
             if (!ConvertSurface) {
                 SurfaceStale = true;
-                return;
+                return false;
             }
         }
         SDL_Surface* image = ConvertSurface ? ConvertSurface : surface;
         if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) {
             SurfaceStale = true;
-            return;
+            return false;
         }
         ClearWindowImage((uint8_t*)image->pixels, image->pitch, image->w, image->h);
         if (SDL_MUSTLOCK(image))
@@ -339,7 +384,7 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
     }
     SDL_Surface* image = ConvertSurface ? ConvertSurface : surface;
     if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0)
-        return;
+        return false;
     int bands = 0;
     if (SavePower)
         bands = DrawPresentChanges(Scaler, source, (uint8_t*)image->pixels, image->pitch, full, Bands, MaxBands);
@@ -360,11 +405,42 @@ static void PresentThroughSurface(const PresentSource& source, SDL_Surface* surf
         for (int i = 0; i < bands; i++)
             BandRects[i] = SDL_Rect{layout.X + Bands[i].Left, layout.Y + Bands[i].Top, Bands[i].Right - Bands[i].Left,
                                     Bands[i].Bottom - Bands[i].Top};
-        if (bands > 0)
-            SDL_UpdateWindowSurfaceRects(SdlState.Window, BandRects, bands);
+        return bands == 0 || NoteUpdate(SDL_UpdateWindowSurfaceRects(SdlState.Window, BandRects, bands));
+    }
+    return NoteUpdate(SDL_UpdateWindowSurfaceRects(SdlState.Window, &area, 1));
+}
+
+// The texture route did not keep pace: the window surface instead, where SDL has one.
+static void LeaveSlowTexture()
+{
+    RouteChanged = true;
+    if (!NativeWindowSurface())
+        return;
+    DestroyRoute();
+    if (!StartSurfaceRoute()) {
+        StartTextureRoute(PictureBytesPerPixel);
         return;
     }
-    SDL_UpdateWindowSurfaceRects(SdlState.Window, &area, 1);
+    fprintf(stderr,
+            "%s: the streaming texture does not keep pace (median present %.1f ms, %d of %d frames shown): "
+            "the picture goes through the window surface from now on\n",
+            SdlProgramName(), PaceWatchMedianUs(TexturePace) / 1000,
+            TexturePace.Shown, TexturePace.Presented);
+}
+
+// SDL keeps refusing the window surface: a streaming texture instead.
+static void LeaveRefusedSurface()
+{
+    RouteChanged = true;
+    HandOverStop();
+    DestroyRoute();
+    WindowSurface = nullptr;
+    if (!StartTextureRoute(PictureBytesPerPixel)) {
+        StartSurfaceRoute();
+        return;
+    }
+    fprintf(stderr, "%s: SDL refuses the window surface: the picture goes through a streaming texture from now on\n",
+            SdlProgramName());
 }
 
 void DevicePresent(const DevicePicture& picture)
@@ -376,18 +452,29 @@ void DevicePresent(const DevicePicture& picture)
     if (picture.Format != DevicePixelsIndexed8 && picture.Format != DevicePixelsRgb565
         && picture.Format != DevicePixelsXrgb8888)
         return;
+    if (Route == SdlRouteSurface && RefusedInARow >= MaxRefusedInARow && !RouteChanged)
+        LeaveRefusedSurface();
     SdlFrameStatsPresentBegin();
     if (Route == SdlRouteTexture) {
-        PresentThroughTexture(SourceOf(picture));
-        SdlFrameStatsShown();
+        Uint64 begin = SDL_GetPerformanceCounter();
+        bool shown = PresentThroughTexture(SourceOf(picture));
+        if (shown)
+            SdlFrameStatsShown();
+        if (TextureJudged && !RouteChanged) {
+            double costUs = (double)(SDL_GetPerformanceCounter() - begin) * 1e6 / (double)SDL_GetPerformanceFrequency();
+            if (PaceWatchNote(TexturePace, costUs, shown) == PaceTooSlow)
+                LeaveSlowTexture();
+        }
     } else if (Route == SdlRouteSurface && HandOverRunning()) {
         if (SurfaceWanted)
             TakeWindowSurface();
         HandOver(picture);
     } else if (Route == SdlRouteSurface) {
         // No thread to be had: the picture goes to the window on this one.
-        PresentThroughSurface(SourceOf(picture), SDL_GetWindowSurface(SdlState.Window));
-        SdlFrameStatsShown();
+        if (SurfaceWanted)
+            TakeWindowSurface();
+        if (PresentThroughSurface(SourceOf(picture), WindowSurface))
+            SdlFrameStatsShown();
     }
     SdlFrameStatsPresentEnd();
 }

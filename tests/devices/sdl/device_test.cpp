@@ -5,6 +5,7 @@
 #include "device.h"
 #include "sdl/sdl_device.h"
 #include "sdl/sdl_options.h"
+#include "sdl/sdl_pace_watch.h"
 #include "sdl/sdl_scale.h"
 #include "win32.h"
 #include "tests/support/test_window.h"
@@ -203,8 +204,10 @@ TEST_F(DummyDevice, OpensOneWindowAndClosesIt)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     DeviceShowWindow(false);
     EXPECT_FALSE(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_SHOWN);
-    // No GPU behind the dummy driver: the window surface.
+    // SDL has a window surface of its own here: that route, and no window made for OpenGL.
     EXPECT_EQ(SdlPresentRoute(), SdlRouteSurface);
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_OPENGL);
+    EXPECT_EQ(SDL_GetRenderer(SdlWindow()), nullptr);
     DeviceCloseDisplay();
     EXPECT_EQ(SdlWindow(), nullptr);
     DeviceCloseDisplay();
@@ -319,6 +322,71 @@ TEST_F(DummyDevice, TextureRouteShowsTheSamePicture)
             }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// The verdict on a route's first hundred presents, over the edges of the rule: a median cost of
+// more than 5 ms, or fewer than 90 shown, is too slow.
+TEST(PaceWatch, JudgesTheFirstHundredPresentsOnce)
+{
+    struct Case {
+        const char* what;
+        double fastUs, slowUs;  // costs of the presents before and from slowFrom on
+        int slowFrom;
+        int shown;  // how many of the hundred SDL accepted (the first ones)
+        PaceVerdict verdict;
+    } cases[] = {
+        {"all quick and shown", 700, 700, 100, 100, PaceKept},
+        {"median just at the bound", 5000, 5000, 100, 100, PaceKept},
+        {"median just over the bound", 5001, 5001, 100, 100, PaceTooSlow},
+        {"half slow: the median is the mean of the middle two", 1000, 9002, 50, 100, PaceTooSlow},
+        {"49 slow of 100: the median stays quick", 1000, 90000, 51, 100, PaceKept},
+        {"90 shown", 700, 700, 100, 90, PaceKept},
+        {"89 shown", 700, 700, 100, 89, PaceTooSlow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaceWatch watch;
+        PaceWatchStart(watch);
+        for (int i = 0; i < PaceFrames - 1; i++)
+            ASSERT_EQ(PaceWatchNote(watch, i < c.slowFrom ? c.fastUs : c.slowUs, i < c.shown), PaceWatching);
+        EXPECT_EQ(PaceWatchNote(watch, c.slowUs, PaceFrames - 1 < c.shown), c.verdict);
+        // Given once, the verdict stands whatever follows.
+        EXPECT_EQ(PaceWatchNote(watch, c.verdict == PaceKept ? 1e6 : 1, true), c.verdict);
+        EXPECT_EQ(watch.Presented, PaceFrames);
+    }
+}
+
+// The texture route taken first, as SDL_FRAMEBUFFER_ACCELERATION asks, on a renderer far too slow
+// for the window (SDL's software renderer scaling to 3840 x 2160: tens of ms a present): after its
+// first hundred presents the device changes to the window surface, says so once, and stays there.
+TEST_F(DummyDevice, ASlowTextureRouteChangesToTheWindowSurfaceOnce)
+{
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    bool made = DeviceSetMode(Window, 1024, 768, 16);
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_TRUE(made);
+    ASSERT_EQ(SdlPresentRoute(), SdlRouteTexture);
+    Resize(3840, 2160);
+    Frame frame(1024, 768, 2);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < PaceFrames - 1; i++)
+        DevicePresent(SurfacePicture(&frame.Surface));
+    SdlRoute before = SdlPresentRoute();
+    DevicePresent(SurfacePicture(&frame.Surface));
+    SdlRoute after = SdlPresentRoute();
+    for (int i = 0; i < 20; i++)
+        DevicePresent(SurfacePicture(&frame.Surface));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(before, SdlRouteTexture);
+    EXPECT_EQ(after, SdlRouteSurface);
+    EXPECT_EQ(SdlPresentRoute(), SdlRouteSurface);
+    EXPECT_EQ(SDL_GetRenderer(SdlWindow()), nullptr);
+    size_t first = said.find("does not keep pace");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("does not keep pace", first + 1), std::string::npos) << said;
+    ExpectOnScreen(frame);
 }
 
 static std::vector<std::pair<int, int>> ActivationsReceived()
