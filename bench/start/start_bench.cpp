@@ -66,7 +66,8 @@ static bool OpenScreen(XScreenGrab& screen)
                                    DisplayWidth(screen.display, number), DisplayHeight(screen.display, number));
     if (!screen.image)
         return false;
-    screen.shm.shmid = shmget(IPC_PRIVATE, (size_t)screen.image->bytes_per_line * screen.image->height, IPC_CREAT | 0600);
+    screen.shm.shmid =
+        shmget(IPC_PRIVATE, (size_t)screen.image->bytes_per_line * screen.image->height, IPC_CREAT | 0600);
     if (screen.shm.shmid < 0)
         return false;
     screen.shm.shmaddr = screen.image->data = (char*)shmat(screen.shm.shmid, nullptr, 0);

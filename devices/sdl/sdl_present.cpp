@@ -59,7 +59,7 @@ static SDL_Rect BandRects[MaxBands];
 // Refresh rate taken when the display does not tell its own (Xvfb says 0).
 static const int DefaultRefreshHz = 60;
 static int PictureBytesPerPixel = 2;  // of the display, for a route started during play
-static bool TextureJudged = false;     // the texture route was chosen, not forced: its presents are judged
+static bool TextureJudged = false;    // the texture route was chosen, not forced: its presents are judged
 static PaceWatch TexturePace;
 static bool RouteChanged = false;  // the route changes at most once a run, and never back
 // Pictures in a row the window surface could not show (SDL refused the update, or gave no
@@ -424,8 +424,7 @@ static void LeaveSlowTexture()
     fprintf(stderr,
             "%s: the streaming texture does not keep pace (median present %.1f ms, %d of %d frames shown): "
             "the picture goes through the window surface from now on\n",
-            SdlProgramName(), PaceWatchMedianUs(TexturePace) / 1000,
-            TexturePace.Shown, TexturePace.Presented);
+            SdlProgramName(), PaceWatchMedianUs(TexturePace) / 1000, TexturePace.Shown, TexturePace.Presented);
 }
 
 // SDL keeps refusing the window surface: a streaming texture instead.
