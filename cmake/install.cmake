@@ -21,7 +21,7 @@ file(RELATIVE_PATH KELMAR_LAUNCHER_TO_PREFIX /prefix/${KELMAR_INSTALL_GAMESDIR} 
 configure_file(${KELMAR_DIST}/kelmar.sh.in ${CMAKE_BINARY_DIR}/dist/kelmar @ONLY)
 
 install(TARGETS kelmar kelmar-replay RUNTIME DESTINATION ${KELMAR_INSTALL_LIBEXECDIR})
-# A stripped install (CPack's) also drops the compiler's notes, as Debian's own packaging does.
+# A stripped install (cmake --install --strip) also drops the compiler's notes, as dh_strip does.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     foreach(program kelmar kelmar-replay)
@@ -44,13 +44,12 @@ foreach(size 16 22 24 32 48 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME kelmar.png)
 endforeach()
 
-# Man pages and the changelog compressed as Debian wants them: gzip -9n, no name or time inside.
+# Man pages compressed as Debian wants them: gzip -9n, no name or time inside.
 find_program(KELMAR_GZIP gzip REQUIRED)
 set(KELMAR_COMPRESSED)
 configure_file(${KELMAR_DIST}/kelmar.6.in ${CMAKE_BINARY_DIR}/dist/kelmar.6 @ONLY)
 configure_file(${KELMAR_DIST}/kelmar-replay.6.in ${CMAKE_BINARY_DIR}/dist/kelmar-replay.6 @ONLY)
-configure_file(${KELMAR_DIST}/changelog ${CMAKE_BINARY_DIR}/dist/changelog COPYONLY)
-foreach(file kelmar.6 kelmar-replay.6 changelog)
+foreach(file kelmar.6 kelmar-replay.6)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dist/${file}.gz
     COMMAND ${KELMAR_GZIP} -9nf ${CMAKE_BINARY_DIR}/dist/${file} -k
     DEPENDS ${CMAKE_BINARY_DIR}/dist/${file} VERBATIM)
@@ -59,7 +58,6 @@ endforeach()
 add_custom_target(kelmar_dist ALL DEPENDS ${KELMAR_COMPRESSED})
 install(FILES ${CMAKE_BINARY_DIR}/dist/kelmar.6.gz ${CMAKE_BINARY_DIR}/dist/kelmar-replay.6.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${KELMAR_DIST}/copyright ${CMAKE_BINARY_DIR}/dist/changelog.gz
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmar)
-
-include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+# The package's changelog is debian/changelog, which dh_installchangelogs installs; the
+# copyright file is the package's too.
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmar)

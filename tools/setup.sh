@@ -2,8 +2,9 @@
 # Installs what is missing (Debian 12), then configures and builds into the
 # folder given (default build/). Extra arguments go to cmake.
 #   setup.sh [--test] [BUILD [CMAKE-ARGS...]]
-# Without --test only what building and playing need is installed; --test adds
-# what the test suite and the benchmarks need on top.
+# Without --test only what building, packaging and playing need is installed
+# (with the source package's build dependencies but those of its tests);
+# --test adds what the test suite and the benchmarks need on top.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -14,17 +15,22 @@ play_packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libf
 # Testing, on top of the above.
 test_packages=(git libgtest-dev libgmock-dev googletest libbenchmark-dev
                xvfb xdotool x11-utils x11-xserver-utils openbox imagemagick sox espeak-ng
-               lintian desktop-file-utils appstream clang libclang-rt-14-dev clang-format)
+               lintian desktop-file-utils appstream clang libclang-rt-14-dev clang-format
+               faketime diffoscope-minimal)
 
 packages=("${play_packages[@]}")
+profiles=(-Pnocheck)
 if [ "${1:-}" = "--test" ]; then
   packages+=("${test_packages[@]}")
+  profiles=()
   shift
 fi
 build=${1:-build}
 shift || true
 
 "$here/tools/install-packages.sh" "${packages[@]}"
+# What debian/control's Build-Depends adds (debhelper; the tests' own with --test).
+"$here/tools/build-deps.sh" "${profiles[@]}"
 
 cd "$here"
 cmake -S . -B "$build" "$@" >/dev/null

@@ -88,7 +88,7 @@ cp "$build"/fonts/*.ttf "$stage/fonts/"
 } | sed 's/$/\r/' >"$stage/README.txt"
 {
   printf 'Kelmar\n\n'
-  sed -n '/^Files: \*/,/^$/p' "$here/dist/copyright"
+  sed -n '/^Files: \*/,/^$/p' "$here/debian/copyright"
   printf '\nSDL2.dll: Simple DirectMedia Layer %s, zlib licence:\n\n' \
     "$(sed -n 's/^Version: //p' "$deps/lib/pkgconfig/sdl2.pc")"
   cat "$deps/SDL2-LICENSE.txt"

@@ -15,7 +15,7 @@ out=$(realpath -m "$1")
 shift
 command=()
 for word in "$@"; do
-  if [ -e "$word" ]; then command+=("$(realpath "$word")"); else command+=("$word"); fi
+  if [ -e "$word" ]; then command+=("$(realpath -s "$word")"); else command+=("$word"); fi
 done
 rm -rf "$out"
 mkdir -p "$out"

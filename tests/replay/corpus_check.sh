@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 write=0
 if [ "${1:-}" = --write ]; then write=1; shift; fi
-replay=$(realpath "$1") out=$(realpath -m "$2")
+replay=$(realpath -s "$1") out=$(realpath -m "$2")
 bash "$here/corpus.sh" "$out" "$replay"
 cd "$out"
 sums() { find . -path ./'*'/data -prune -o -type f \( -name '*.jsonl' -o -name '*.bmp' \) -print | LC_ALL=C sort | xargs sha256sum; }

@@ -5,12 +5,13 @@
 # clang-format has laid it out, passes when the base comes after the line, and
 # in a shallow clone checks what is not committed.
 set -u
-repo=$(cd "$(dirname "$0")/../.." && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd -P)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-# Not from a git checkout (a source archive): nothing to check (ctest counts it skipped).
-git -C "$repo" rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git checkout"; exit 77; }
+# Not from a git checkout (a source archive, perhaps unpacked inside another checkout):
+# nothing to check (ctest counts it skipped).
+[ "$(git -C "$repo" rev-parse --show-toplevel 2>/dev/null)" = "$repo" ] || { echo "not a git checkout"; exit 77; }
 git clone -q "$repo" "$work/clone" || fail "cannot clone $repo"
 cd "$work/clone" || exit 1
 git config user.email test@example.org
