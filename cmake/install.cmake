@@ -1,6 +1,6 @@
 # Installing: the layout of a Debian game. With CMAKE_INSTALL_PREFIX=/usr the
 # launcher goes to /usr/games, the binaries to /usr/lib/games/kelmar and the
-# sheets to /usr/share/games/kelmar/data; the desktop entry, icons, metainfo,
+# sheets and sounds to /usr/share/games/kelmar/data; the desktop entry, icons, metainfo,
 # man pages and copyright where a desktop and the man command look for them.
 include(GNUInstallDirs)
 
@@ -35,7 +35,7 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/kelmar DESTINATION ${KELMAR_INSTALL_GA
 file(CREATE_LINK kelmar ${CMAKE_BINARY_DIR}/dist/kelmar-replay SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/dist/kelmar-replay DESTINATION ${KELMAR_INSTALL_GAMESDIR})
 
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${KELMAR_INSTALL_DATADIR} FILES_MATCHING PATTERN "*.bmp")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${KELMAR_INSTALL_DATADIR} FILES_MATCHING PATTERN "*.bmp" PATTERN "*.wav")
 
 install(FILES ${CMAKE_BINARY_DIR}/dist/${KELMAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${KELMAR_DIST}/${KELMAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
