@@ -1,9 +1,7 @@
 #include "file_names.h"
-#ifdef _WIN32
-#include "host/windows/host.h"
-#endif
 
-#include <sys/stat.h>
+#include "host/host.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -24,29 +22,6 @@ std::string ResolveFileName(const std::string& name)
     return folder + name;
 }
 
-// The name with its links resolved, when it names something that exists.
-static bool ResolvedName(const std::string& name, std::string* resolved)
-{
-    char text[PATH_MAX];
-#ifdef _WIN32
-    struct stat info;
-    if (stat(name.c_str(), &info) != 0 || !_fullpath(text, name.c_str(), sizeof text))
-        return false;
-#else
-    if (!realpath(name.c_str(), text))
-        return false;
-#endif
-    *resolved = text;
-    return true;
-}
-
-#ifndef _WIN32  // only the inode comparison of SameFile needs it
-static bool StatName(const std::string& name, struct stat* info)
-{
-    return name == "-" ? fstat(1, info) == 0 : stat(name.c_str(), info) == 0;
-}
-#endif
-
 // An absolute path with the links of the longest leading part that exists resolved, and
 // ".", ".." and doubled slashes taken out of the rest.
 static std::string AbsolutePath(const std::string& name)
@@ -59,7 +34,7 @@ static std::string AbsolutePath(const std::string& name)
     std::string existing = path, rest;
     for (;;) {
         std::string resolved;
-        if (ResolvedName(existing, &resolved)) {
+        if (HostResolvedName(existing.c_str(), &resolved)) {
             path = resolved + rest;
             break;
         }
@@ -91,20 +66,12 @@ static std::string AbsolutePath(const std::string& name)
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat first, second;
-#ifndef _WIN32  // files there have no inode numbers
-    // A terminal or /dev/null may take two outputs; a file would hold them mixed.
-    if (StatName(a, &first) && StatName(b, &second))
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino && S_ISREG(first.st_mode);
-#else
-    // The system's own file numbers, which its C runtime does not give.
-    (void)first;
-    (void)second;
+    bool regularA, regularB;
     uint64_t volumeA, indexA, volumeB, indexB;
-    if (HostFileIdentity(a == "-" ? nullptr : a.c_str(), &volumeA, &indexA)
-        && HostFileIdentity(b == "-" ? nullptr : b.c_str(), &volumeB, &indexB))
-        return volumeA == volumeB && indexA == indexB;
-#endif
+    // A terminal or /dev/null may take two outputs; a file would hold them mixed.
+    if (HostFileIdentity(a == "-" ? nullptr : a.c_str(), &regularA, &volumeA, &indexA)
+        && HostFileIdentity(b == "-" ? nullptr : b.c_str(), &regularB, &volumeB, &indexB))
+        return regularA && volumeA == volumeB && indexA == indexB;
     if (a == "-" || b == "-")
         return false;
     return AbsolutePath(a) == AbsolutePath(b);
@@ -112,13 +79,8 @@ bool SameFile(const std::string& a, const std::string& b)
 
 void NoteMissingSheets(const char* program)
 {
-    struct stat info;
-    if (stat("data", &info) == 0 && S_ISDIR(info.st_mode))
+    if (HostFolderFound("data"))
         return;
-#ifdef _WIN32  // the layer reads the sheets beside the program there too
-    if (stat((HostProgramFolder() + "\\data").c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return;
-#endif
     char here[PATH_MAX];
     fprintf(stderr, "%s: note: no data folder in %s, so nothing is drawn from sprite sheets\n", program,
             getcwd(here, sizeof here) ? here : ".");

@@ -1,11 +1,7 @@
 #include "input_script.h"
 
+#include "host/host.h"
 #include "win32.h"
-#ifdef _WIN32
-#include "host/windows/host.h"
-#endif
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -290,20 +286,7 @@ bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptErr
 {
     error->Line = 0;
     // Only a regular file: a FIFO would wait for a writer for ever, a device never ends.
-    struct stat info;
-    bool statted = stat(path, &info) == 0;
-    const char* kind = nullptr;
-    if (statted && !S_ISREG(info.st_mode))
-        kind = S_ISDIR(info.st_mode)                         ? "a folder"
-            : S_ISFIFO(info.st_mode)                         ? "a FIFO"
-            : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
-                                                             : "no regular file";
-#ifdef _WIN32
-    // The C runtime takes a pipe or a device for a file at times; the system tells them apart.
-    if (!kind)
-        kind = HostSpecialFileKind(path);
-#endif
-    if (kind) {
+    if (const char* kind = HostNotRegularFile(path)) {
         error->Message =
             std::string("cannot read the input script ") + path + ": it is " + kind + ", not a regular file";
         return false;

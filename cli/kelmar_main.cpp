@@ -13,12 +13,10 @@
 #include "sdl/sdl_options.h"
 
 #include "app/shell.h"
+#include "host/host.h"
 #include "sound/sound_effects.h"
 #include "pacer.h"
 #include "win32.h"
-#ifdef _WIN32
-#include "host/windows/host.h"
-#endif
 
 #include <csignal>
 #include <cstdio>
@@ -75,22 +73,21 @@ static const OptionRow Options[] = {
 };
 static const int OptionCount = (int)(sizeof Options / sizeof Options[0]);
 
+static const char HelpStart[] = "\n"
+                                "An arcade space shooter: steer the ship at the bottom of the screen, shoot\n";
+// Where the game reads its pictures and writes its files: a host that reads beside the program
+// (Windows) also moves to the player's own folder when the one it runs in cannot be written.
+static const char HelpFoldersBeside[] = "the four waves of enemies and the boss. It runs full screen and reads its\n"
+                                        "pictures from data\\ in the folder it runs in, or from data\\ beside\n"
+                                        "kelmar.exe. It runs in the folder it was started from, or, when that folder\n"
+                                        "cannot be written (Program Files), in %LOCALAPPDATA%\\Kelmar: screen.bmp,\n"
+                                        "demos and traces of relative FILE names go there.\n";
+static const char HelpFoldersHere[] = "the four waves of enemies and the boss. It runs full screen and reads its\n"
+                                      "pictures from data/ in the folder it runs in: the folder it was started from,\n"
+                                      "or, started by the installed kelmar command, ~/.local/share/kelmar\n"
+                                      "($XDG_DATA_HOME/kelmar when that is set). Relative FILE names are always\n"
+                                      "taken from the folder it was started from.\n";
 static const char HelpText[] = "\n"
-                               "An arcade space shooter: steer the ship at the bottom of the screen, shoot\n"
-#ifdef _WIN32
-                               "the four waves of enemies and the boss. It runs full screen and reads its\n"
-                               "pictures from data\\ in the folder it runs in, or from data\\ beside\n"
-                               "kelmar.exe. It runs in the folder it was started from, or, when that folder\n"
-                               "cannot be written (Program Files), in %LOCALAPPDATA%\\Kelmar: screen.bmp,\n"
-                               "demos and traces of relative FILE names go there.\n"
-#else
-                               "the four waves of enemies and the boss. It runs full screen and reads its\n"
-                               "pictures from data/ in the folder it runs in: the folder it was started from,\n"
-                               "or, started by the installed kelmar command, ~/.local/share/kelmar\n"
-                               "($XDG_DATA_HOME/kelmar when that is set). Relative FILE names are always\n"
-                               "taken from the folder it was started from.\n"
-#endif
-                               "\n"
                                "Controls:\n"
                                "  arrow keys, stick      steer (5 pixels a frame)\n"
                                "  Ctrl, button 0         fire the blue lance\n"
@@ -111,6 +108,8 @@ static std::string Usage()
 {
     std::string text;
     AppendUsageLine(&text, "kelmar", Options, OptionCount);
+    text += HelpStart;
+    text += HostReadsBesideProgram() ? HelpFoldersBeside : HelpFoldersHere;
     text += HelpText;
     AppendOptionList(&text, Options, OptionCount);
     return text;
@@ -190,9 +189,7 @@ static void NotePlaybackDifferences()
 
 int main(int argc, char** argv)
 {
-#ifdef _WIN32
     HostPrepareStandardStreams();
-#endif
     std::string error;
     if (!ParseOptions(Options, OptionCount, argc, argv, &error)) {
         std::string usage;
@@ -211,12 +208,10 @@ int main(int argc, char** argv)
     }
     if (!CheckFileOptions())
         return 2;
-#ifdef _WIN32
     // Installed where a player may not write, the game keeps its files in the player's own folder.
     std::string folder;
-    if (!HostFolderWritable(".") && !HostUseLocalAppFolder("Kelmar", &folder))
-        fprintf(stderr, "kelmar: cannot use %%LOCALAPPDATA%%\\Kelmar: F12 cannot save the screen\n");
-#endif
+    if (!HostUseWritableFolder("Kelmar", &folder))
+        fprintf(stderr, "kelmar: cannot use %s: F12 cannot save the screen\n", folder.c_str());
     if ((!PlaybackPath.empty() && !StartPlayback(PlaybackPath, &error))
         || (!RecordPath.empty() && !StartRecording(RecordPath, &error))
         || (!TracePath.empty() && !StartTrace(TracePath, true, &error))) {

@@ -1,10 +1,10 @@
-// Files and read-only file mapping on the machine's own files (file_host.h).
+// Files and read-only file mapping on the machine's own files (host/host.h).
 // Paths may use '\' as separator. Handles are small heap objects, looked up
 // before use, so a stale or foreign handle is reported instead of followed.
 #include "win32.h"
 
 #include "fault.h"
-#include "host/file_host.h"
+#include "host/host.h"
 
 #include <new>
 #include <vector>

@@ -16,10 +16,8 @@
 #include "sound/sound_effects.h"
 #include "headless/headless.h"
 #include "headless/joystick_script.h"
+#include "host/host.h"
 #include "win32.h"
-#ifdef _WIN32
-#include "host/windows/host.h"
-#endif
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,16 +33,6 @@ static const int MixFramesPerFrame = HeadlessAudioRate / 100;
 static int16_t MixBlock[2 * MixFramesPerFrame];
 // Room for the name of one picture below --shots (bytes, with the closing zero).
 static const size_t ShotPathBytes = 4096;
-
-// Creates a folder; Windows' C runtime takes no permission bits.
-static int MakeFolder(const char* path)
-{
-#ifdef _WIN32
-    return mkdir(path);
-#else
-    return mkdir(path, 0777);
-#endif
-}
 
 // After each frame's trace line: the picture of every Every-th frame.
 static void OnFrame(int32_t frame)
@@ -74,7 +62,7 @@ static bool PrepareOutputs(std::string* error)
     if (!Options.ShotsDir.empty()) {
         const char* dir = Options.ShotsDir.c_str();
         struct stat info;
-        if (stat(dir, &info) != 0 && MakeFolder(dir) != 0) {
+        if (stat(dir, &info) != 0 && !HostMakeFolder(dir)) {
             *error = "cannot create the folder " + Options.ShotsDir + ": " + strerror(errno);
             return false;
         }
@@ -100,9 +88,7 @@ static bool PrepareOutputs(std::string* error)
 
 int main(int argc, char** argv)
 {
-#ifdef _WIN32
     HostPrepareStandardStreams();  // the same bytes on standard output as everywhere
-#endif
     std::string error;
     if (!ParseReplayOptions(argc, argv, &Options, &error)) {
         fprintf(stderr, "kelmar-replay: %s\nTry 'kelmar-replay --help'.\n", error.c_str());

@@ -5,7 +5,7 @@
 #include "host/font_match.h"
 
 #include "gdi.h"
-#include "host/windows/host.h"
+#include "host/host.h"
 
 #include <string>
 

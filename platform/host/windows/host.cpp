@@ -1,18 +1,19 @@
-// The layer's host on the Windows API: files and mappings (file_host.h) and the
-// program's folders and console (windows/host.h). The wide forms of the calls
+// The layer's host on the Windows API: files and mappings and the program's
+// folders and console (host.h). The wide forms of the calls
 // are used, with paths converted from the ANSI code page. A relative path not
 // found for reading in the working folder is read from the program's folder, so
 // that the game started from elsewhere finds its data\ beside it while it writes
 // where it runs.
-#include "host/file_host.h"
-#include "host/windows/host.h"
+#include "host/host.h"
 
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 #include <shlobj.h>
+#include <sys/stat.h>
 #include <cstdio>
+#include <cstdlib>
 
 static std::wstring Wide(const char* text)
 {
@@ -47,6 +48,12 @@ static bool IsRelative(const char* path)
     return path[0] != '\\' && path[0] != '/' && !(path[0] && path[1] == ':');
 }
 
+// Where a relative name not found for reading in the working folder is read from.
+static std::string BesideProgram(const char* path)
+{
+    return HostProgramFolder() + "\\" + path;
+}
+
 static HANDLE OpenOne(const char* path, bool reading, bool writing, uint32_t creation, uint32_t* error)
 {
     DWORD access = (reading ? GENERIC_READ : 0) | (writing ? GENERIC_WRITE : 0);
@@ -64,7 +71,7 @@ bool HostOpenFile(const char* path, bool reading, bool writing, uint32_t creatio
     if (file == INVALID_HANDLE_VALUE && !writing && (*error == ERROR_FILE_NOT_FOUND || *error == ERROR_PATH_NOT_FOUND)
         && IsRelative(path)) {
         uint32_t besideError;
-        HANDLE beside = OpenOne((HostProgramFolder() + "\\" + path).c_str(), reading, writing, creation, &besideError);
+        HANDLE beside = OpenOne(BesideProgram(path).c_str(), reading, writing, creation, &besideError);
         if (beside != INVALID_HANDLE_VALUE) {
             file = beside;
             *error = besideError;
@@ -205,7 +212,8 @@ const std::string& HostProgramFolder()
     return folder;
 }
 
-bool HostFolderWritable(const char* folder)
+// Whether the folder's contents can be written (tried by creating a file there).
+static bool FolderWritable(const char* folder)
 {
     std::wstring probe = Wide(folder) + L"\\kelmar-write-probe.tmp";
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -216,8 +224,11 @@ bool HostFolderWritable(const char* folder)
     return true;
 }
 
-bool HostUseLocalAppFolder(const char* name, std::string* folder)
+bool HostUseWritableFolder(const char* name, std::string* folder)
 {
+    if (FolderWritable("."))
+        return true;
+    *folder = std::string("%LOCALAPPDATA%\\") + name;
     wchar_t base[MAX_PATH];
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base)))
         return false;
@@ -237,7 +248,8 @@ static HANDLE OpenToAsk(const char* path)
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool HostFileIdentity(const char* path, uint64_t* volume, uint64_t* index)
+// The system's own file numbers, which its C runtime does not give; only a file on a disk has them.
+bool HostFileIdentity(const char* path, bool* regular, uint64_t* volume, uint64_t* index)
 {
     HANDLE file = path ? OpenToAsk(path) : GetStdHandle(STD_OUTPUT_HANDLE);
     if (!file || file == INVALID_HANDLE_VALUE)
@@ -248,19 +260,55 @@ bool HostFileIdentity(const char* path, uint64_t* volume, uint64_t* index)
         CloseHandle(file);
     if (!known)
         return false;
+    *regular = true;
     *volume = info.dwVolumeSerialNumber;
     *index = (uint64_t)info.nFileIndexHigh << 32 | info.nFileIndexLow;
     return true;
 }
 
-const char* HostSpecialFileKind(const char* path)
+const char* HostNotRegularFile(const char* path)
 {
+    DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "a folder";
+    // The C runtime takes a pipe or a device for a file at times; the system tells them apart.
     HANDLE file = OpenToAsk(path);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     DWORD type = GetFileType(file);
     CloseHandle(file);
-    return type == FILE_TYPE_PIPE ? "a FIFO" : type == FILE_TYPE_CHAR ? "a device" : nullptr;
+    return type == FILE_TYPE_DISK ? nullptr
+        : type == FILE_TYPE_PIPE  ? "a FIFO"
+        : type == FILE_TYPE_CHAR  ? "a device"
+                                  : "no regular file";
+}
+
+bool HostReadsBesideProgram()
+{
+    return true;
+}
+
+bool HostFolderFound(const char* name)
+{
+    struct stat info;
+    if (stat(name, &info) == 0 && S_ISDIR(info.st_mode))
+        return true;
+    return IsRelative(name) && stat(BesideProgram(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool HostResolvedName(const char* name, std::string* resolved)
+{
+    char text[MAX_PATH * 4];
+    struct stat info;
+    if (stat(name, &info) != 0 || !_fullpath(text, name, sizeof text))
+        return false;
+    *resolved = text;
+    return true;
+}
+
+bool HostMakeFolder(const char* path)
+{
+    return mkdir(path) == 0;  // the C runtime takes no permission bits
 }
 
 void HostPrepareStandardStreams()

@@ -1,12 +1,15 @@
-// The layer's files on POSIX descriptors. Files open without waiting, so that a
-// FIFO or a device in a file's place cannot hold the program up.
-#include "host/file_host.h"
+// The layer's host on POSIX: files on descriptors, which open without waiting so
+// that a FIFO or a device in a file's place cannot hold the program up, and the
+// programs' folders and names.
+#include "host/host.h"
 
 #include "win32.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
@@ -43,6 +46,16 @@ static bool Failed(uint32_t* error)
     return false;
 }
 
+// What a file of this mode is when it is no regular file; null for a regular file.
+static const char* NotRegular(mode_t mode)
+{
+    return S_ISREG(mode)                 ? nullptr
+        : S_ISDIR(mode)                  ? "a folder"
+        : S_ISFIFO(mode)                 ? "a FIFO"
+        : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                         : "no regular file";
+}
+
 static std::string PosixPath(const char* path)
 {
     std::string name(path);
@@ -76,7 +89,7 @@ bool HostOpenFile(const char* path, bool reading, bool writing, uint32_t creatio
         return false;
     }
     // Only regular files are read: anything else reads as no file at all.
-    if (!writing && !S_ISREG(st.st_mode)) {
+    if (!writing && NotRegular(st.st_mode)) {
         close(fd);
         *error = ERROR_FILE_NOT_FOUND;
         return false;
@@ -216,4 +229,74 @@ bool HostDeleteFile(const char* path, uint32_t* error)
     if (unlink(PosixPath(path).c_str()) != 0)
         return Failed(error);
     return true;
+}
+
+// Relative names are read from the working folder alone.
+bool HostReadsBesideProgram()
+{
+    return false;
+}
+
+const std::string& HostProgramFolder()
+{
+    static std::string folder;
+    if (folder.empty()) {
+        char path[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n > 0) {
+            std::string file(path, (size_t)n);
+            size_t slash = file.find_last_of('/');
+            folder = slash == std::string::npos ? "" : file.substr(0, slash == 0 ? 1 : slash);
+        }
+        if (folder.empty())
+            folder = ".";
+    }
+    return folder;
+}
+
+bool HostFolderFound(const char* name)
+{
+    struct stat info;
+    return stat(name, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The launcher (or the player) picked the working folder; it stays.
+bool HostUseWritableFolder(const char*, std::string*)
+{
+    return true;
+}
+
+const char* HostNotRegularFile(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 ? NotRegular(info.st_mode) : nullptr;
+}
+
+bool HostFileIdentity(const char* path, bool* regular, uint64_t* volume, uint64_t* index)
+{
+    struct stat info;
+    if (path ? stat(path, &info) != 0 : fstat(1, &info) != 0)
+        return false;
+    *regular = S_ISREG(info.st_mode);
+    *volume = (uint64_t)info.st_dev;
+    *index = (uint64_t)info.st_ino;
+    return true;
+}
+
+bool HostResolvedName(const char* name, std::string* resolved)
+{
+    char text[PATH_MAX];
+    if (!realpath(name, text))
+        return false;
+    *resolved = text;
+    return true;
+}
+
+bool HostMakeFolder(const char* path)
+{
+    return mkdir(path, 0777) == 0;
+}
+
+void HostPrepareStandardStreams()
+{
 }
