@@ -132,6 +132,40 @@ static void ScreenSize(int* width, int* height)
     }
 }
 
+// The window's size for a width x height display: that size, or where the screen's usable
+// area (the screen less the desktop's panels) is smaller, the largest size of the display's
+// shape that fits it, with *fitted set and *x, *y where that size sits centred in the area.
+static void WindowedSize(int width, int height, int* windowWidth, int* windowHeight, bool* fitted, int* x, int* y)
+{
+    *windowWidth = width;
+    *windowHeight = height;
+    *fitted = false;
+    SDL_Rect usable;
+    int display = SdlState.Window ? SDL_GetWindowDisplayIndex(SdlState.Window) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0 || usable.w <= 0 || usable.h <= 0
+        || (width <= usable.w && height <= usable.h))
+        return;
+    // Whole steps of the shape (4 x 3 for 1024 x 768), so that it is kept exactly.
+    int a = width, b = height;
+    while (b != 0) {
+        int r = a % b;
+        a = b;
+        b = r;
+    }
+    int stepWidth = width / a, stepHeight = height / a;
+    int steps = usable.w / stepWidth < usable.h / stepHeight ? usable.w / stepWidth : usable.h / stepHeight;
+    if (steps > 0) {
+        *windowWidth = steps * stepWidth;
+        *windowHeight = steps * stepHeight;
+    } else {
+        *windowWidth = width < usable.w ? width : usable.w;
+        *windowHeight = height < usable.h ? height : usable.h;
+    }
+    *fitted = true;
+    *x = usable.x + (usable.w - *windowWidth) / 2;
+    *y = usable.y + (usable.h - *windowHeight) / 2;
+}
+
 bool DeviceSetMode(HWND, int width, int height, int bpp)
 {
     if (!VideoOpen || width <= 0 || height <= 0 || (bpp != 8 && bpp != 16 && bpp != 32))
@@ -145,17 +179,22 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
     SdlState.DisplayHeight = height;
     // Shown only once it has its icon and its way to the screen.
     FullScreen = !StartInWindow;
-    WindowedWidth = width;
-    WindowedHeight = height;
+    bool fitted = false;
+    int fittedX = 0, fittedY = 0;
+    WindowedSize(width, height, &WindowedWidth, &WindowedHeight, &fitted, &fittedX, &fittedY);
     Uint32 flags =
         SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
-    int madeWidth = width, madeHeight = height;
-    if (FullScreen)
+    int madeWidth = WindowedWidth, madeHeight = WindowedHeight;
+    int madeX = SDL_WINDOWPOS_UNDEFINED, madeY = SDL_WINDOWPOS_UNDEFINED;
+    if (FullScreen) {
         ScreenSize(&madeWidth, &madeHeight);
+    } else if (fitted) {
+        madeX = fittedX;
+        madeY = fittedY;
+    }
     // Not made for OpenGL: a renderer, where the texture route is taken, remakes it for its own
     // driver; the window surface needs none, and loading one costs tens of MB and a tenth of a second.
-    SdlState.Window =
-        SDL_CreateWindow("game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, madeWidth, madeHeight, flags);
+    SdlState.Window = SDL_CreateWindow("game", madeX, madeY, madeWidth, madeHeight, flags);
     if (!SdlState.Window)
         return false;
     SdlWatchDisplay(SdlState.Window);
@@ -255,11 +294,20 @@ static void SwitchFullScreen()
         return;
     SdlHoldPresenter();
     if (FullScreen) {
+        // A size the screen's usable area cannot hold shrinks to one it can, centred in it.
+        bool fitted = false;
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        WindowedSize(WindowedWidth, WindowedHeight, &WindowedWidth, &WindowedHeight, &fitted, &x, &y);
+        // Asked for while still full screen, the size and place are the ones SDL leaves full
+        // screen to; else it first restores the window it made, at the screen's size, and a
+        // window manager that answers late (Wine's) can leave the window at that size.
+        SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
+        SDL_SetWindowPosition(SdlState.Window, x, y);
         SDL_SetWindowFullscreen(SdlState.Window, 0);
         SDL_SetWindowBordered(SdlState.Window, SDL_TRUE);
         SDL_SetWindowResizable(SdlState.Window, SDL_TRUE);
         SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
-        SDL_SetWindowPosition(SdlState.Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_SetWindowPosition(SdlState.Window, x, y);
     } else {
         SDL_GetWindowSize(SdlState.Window, &WindowedWidth, &WindowedHeight);
         int width = WindowedWidth, height = WindowedHeight;

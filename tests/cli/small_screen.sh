@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# --window and Alt+Enter on the X display in $DISPLAY, a screen lower than the
+# display (1280 x 720) with no window manager: the window opens, and comes back
+# from full screen, at the largest 4:3 size the screen holds (960 x 720), whole
+# on the screen, with the display letterboxed in it. Runs from a folder with an
+# empty data/, so the picture is the display's plain background.
+# Usage: small_screen.sh KELMAR CHECKER ARTIFACTS SCREEN_WIDTH SCREEN_HEIGHT WINDOW_WIDTH WINDOW_HEIGHT
+set -u
+kelmar=$(realpath "$1") checker=$(realpath "$2") artifacts=$(realpath -m "$3")
+screen_width=$4 screen_height=$5
+fits="$6x$7"
+export SDL_AUDIODRIVER=dummy
+source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+# The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
+background="8 12 8"
+
+game_scratch_folder
+fail() { fail_keeping "$*" '*.png' '*.log'; }
+rm -rf "$artifacts"
+cd "$work" || exit 1
+mkdir data
+
+geometry() { xdotool getwindowgeometry "$window" 2>/dev/null; }
+size() { geometry | sed -n 's/.*Geometry: //p'; }
+# Waits until the window has this size (WIDTHxHEIGHT).
+wait_size() {
+  for _ in $(seq 1 600); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
+  fail "$2: the window is $(size), not $1"
+}
+# The window lies whole on the screen.
+check_on_screen() {
+  local position x y width height
+  position=$(geometry | sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p')
+  read -r x y <<<"$position"
+  width=${fits%x*} height=${fits#*x}
+  [ -n "$x" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$screen_width" ] \
+    && [ $((y + height)) -le "$screen_height" ] || fail "$1: the window at ${x:-?},${y:-?} is not whole on the screen"
+}
+# Checks a picture of the window: the background in a centred 4:3 area, black bars around it.
+check_picture() {
+  local ok=0
+  for _ in $(seq 1 120); do
+    import -window "$window" "$1.png" 2>/dev/null && convert "$1.png" -depth 8 "$1.ppm" \
+      && "$checker" "$1.ppm" $background 4 >"$1.log" 2>&1 && { ok=1; break; }
+    sleep 0.25
+  done
+  [ "$ok" = 1 ] || fail "$1: the window does not show the display letterboxed ($(cat "$1.log"))"
+}
+alt_enter() { xdotool key --clearmodifiers alt+Return; }
+
+"$kelmar" --window >kelmar.log 2>&1 &
+pid=$!
+window=$(wait_for_game_window "$pid") || fail "no game window"
+xdotool windowfocus "$window" 2>/dev/null
+wait_size "$fits" "--window"
+check_on_screen "--window"
+check_picture window-start
+alt_enter
+wait_size "${screen_width}x${screen_height}" "Alt+Enter in a window"
+check_picture full-screen
+alt_enter
+wait_size "$fits" "Alt+Enter at full screen"
+check_on_screen "Alt+Enter at full screen"
+check_picture window-again
+quit_with_esc "$pid" || fail "the game in a window did not end cleanly with Esc"
+pid=""
+
+# Started full screen, Alt+Enter gives the same window.
+"$kelmar" >kelmar.log 2>&1 &
+pid=$!
+window=$(wait_for_game_window "$pid") || fail "no game window"
+xdotool windowfocus "$window" 2>/dev/null
+wait_size "${screen_width}x${screen_height}" "full screen"
+alt_enter
+wait_size "$fits" "Alt+Enter at full screen, started full screen"
+check_on_screen "Alt+Enter at full screen, started full screen"
+check_picture window-from-full-screen
+quit_with_esc "$pid" || fail "the game started full screen did not end cleanly with Esc"
+pid=""
+echo PASS
