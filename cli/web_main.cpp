@@ -12,6 +12,7 @@
 #include "trace_file.h"
 #include "web/web_options.h"
 
+#include "sound/sound_effects.h"
 #include "win32.h"
 
 #include <emscripten.h>
@@ -24,6 +25,7 @@
 static std::string PlaybackSource;
 static std::string RecordPath;
 static std::string TracePath;
+static bool SoundEffects = false;
 
 static const OptionRow Options[] = {
     {"--playback", "URL", "play the demo at URL (or NAME, a file beside the page)", &PlaybackSource, nullptr},
@@ -31,11 +33,13 @@ static const OptionRow Options[] = {
      &RecordPath, nullptr},
     {"--trace", "FILE", "write the game's state after every frame, offered as FILE (trace.jsonl) at the end",
      &TracePath, nullptr},
+    {"--sound-effects", nullptr, "play the game's sound effects (once a key was pressed on the page)", nullptr,
+     &SoundEffects},
 };
 static const int OptionCount = (int)(sizeof Options / sizeof Options[0]);
 
-static const char PageUsage[] = "The page takes ?playback=URL (or NAME, a demo beside the page), ?record and ?trace\n"
-                                "(?record=FILE, ?trace=FILE name what they offer), joined by &.";
+static const char PageUsage[] = "The page takes ?playback=URL (or NAME, a demo beside the page), ?record, ?trace\n"
+                                "(?record=FILE, ?trace=FILE name what they offer) and ?sound-effects, joined by &.";
 
 // The query string's keys as options, NUL-separated: "?a=b&c" is "--a=b", "--c".
 // clang-format off
@@ -329,6 +333,7 @@ int main()
     char commandLine[] = "";
     // The frame waits give the browser its turns instead of holding its thread.
     SetSavePower(true);
+    SoundEffectsWanted = SoundEffects ? 1 : 0;
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
     if (!FinishDemo(&error)) {
         WebShowFailure(("kelmar: " + error).c_str());

@@ -28,7 +28,7 @@ target_link_options(kelmar_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=
   "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf@${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf"
   "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf@${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf")
 set_target_properties(kelmar_page PROPERTIES OUTPUT_NAME kelmar RUNTIME_OUTPUT_DIRECTORY ${KELMAR_PAGE_DIR})
-file(GLOB KELMAR_SHEETS CONFIGURE_DEPENDS data/*)
+file(GLOB KELMAR_SHEETS CONFIGURE_DEPENDS data/*.bmp data/sounds/*.wav)
 set_property(TARGET kelmar_page APPEND PROPERTY LINK_DEPENDS ${KELMAR_SHEETS})
 configure_file(devices/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
 # The sheets' generator is a desktop tool; the page packs the sheets it drew.

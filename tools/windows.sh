@@ -70,18 +70,22 @@ version=${version#kelmar }
 name="kelmar-$version-windows-x64"
 stage="$out/$name"
 rm -rf "$stage" "$out/$name.zip"
-mkdir -p "$stage/data" "$stage/fonts"
+mkdir -p "$stage/data/sounds" "$stage/fonts"
 for program in kelmar kelmar-replay; do
   x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/$program.exe"
 done
 cp "$deps/bin/SDL2.dll" "$stage/"
 cp "$here"/data/*.bmp "$stage/data/"
+cp "$here"/data/sounds/*.wav "$stage/data/sounds/"
 cp "$build"/fonts/*.ttf "$stage/fonts/"
 {
   printf 'Kelmar %s for Windows (64-bit)\n\n' "$version"
   printf 'Start kelmar.exe. The folder may be anywhere, Program Files too; keep\n'
   printf 'SDL2.dll, data and fonts beside kelmar.exe. kelmar-replay.exe runs the game\n'
   printf 'without a window from an input script (for tests and demos).\n\n'
+  printf 'For the sound effects, start kelmar.exe --sound-effects: from a command\n'
+  printf 'prompt, or from a shortcut to kelmar.exe with --sound-effects added at the\n'
+  printf 'end of its Target (the sounds are in data\\sounds).\n\n'
   "$wine" "$build/kelmar.exe" --help | tr -d '\r'
   printf '\n\n'
   "$wine" "$build/kelmar-replay.exe" --help | tr -d '\r'
