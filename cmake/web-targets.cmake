@@ -31,8 +31,8 @@ set_target_properties(kelmar_page PROPERTIES OUTPUT_NAME kelmar RUNTIME_OUTPUT_D
 file(GLOB KELMAR_SHEETS CONFIGURE_DEPENDS data/*.bmp data/sounds/*.wav)
 set_property(TARGET kelmar_page APPEND PROPERTY LINK_DEPENDS ${KELMAR_SHEETS})
 configure_file(devices/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
-# The sheets' generator is a desktop tool; the page packs the sheets it drew.
-set_target_properties(spritegen PROPERTIES EXCLUDE_FROM_ALL TRUE)
+# The generators are desktop tools; the page packs the sheets and sounds they made.
+set_target_properties(spritegen soundgen PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
 # The benchmark of the ways to yield (bench/web/run.sh runs it beside the page).
 add_executable(yield_probe bench/web/yield_probe.cpp)
