@@ -2,8 +2,8 @@
 # The browser build's checks, against a native build (the folder given, default
 # build-check): the WebAssembly replay's trace of a whole level equals the native
 # tool's byte for byte; "Победа!" is drawn alike by both; the page plays in
-# headless Chromium, and plays, records and takes dropped demos there as the
-# native replay does. Pictures and traces are left in build-web/test-output/.
+# headless Chromium, sounds its effects there with ?sound-effects (and only then),
+# and plays, records and takes dropped demos there as the native replay does. Pictures and traces are left in build-web/test-output/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$here/build-check}" && pwd)
@@ -27,5 +27,6 @@ export PYTHONDONTWRITEBYTECODE=1   # the checks import each other; nothing is wr
 # Debian's python3, which has the selenium module (another python3 may come first on PATH).
 /usr/bin/python3 "$here/tests/web/text_match.py" "$native/tests/web/victory_text" "$web/victory_text.js" "$out"
 /usr/bin/python3 "$here/tests/web/page_test.py" "$web/page" "$out/page"
+/usr/bin/python3 "$here/tests/web/sound_effects_test.py" "$web/page"
 version=$("$native/kelmar-replay" --version | sed -n 's/^kelmar-replay //p')
 /usr/bin/python3 "$here/tests/web/demo_test.py" "$web/page" "$native/kelmar-replay" "$out/demo" "$version"
