@@ -3,7 +3,8 @@
 # build-check): the WebAssembly replay's trace of a whole level equals the native
 # tool's byte for byte; "Победа!" is drawn alike by both; the page plays in
 # headless Chromium, sounds its effects there with ?sound-effects (and only then),
-# and plays, records and takes dropped demos there as the native replay does. Pictures and traces are left in build-web/test-output/.
+# and plays, records and takes dropped demos there as the native replay does.
+# Pictures and traces are left in build-web/test-output/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$here/build-check}" && pwd)
