@@ -5,6 +5,10 @@
 // present's conversion and window update are not (bench/present and
 // bench/pacing measure those). The table holds medians over 5 repetitions.
 //
+// With the sound effects (kelmar --sound-effects) the same frames also start their sounds;
+// the mixing itself runs on the audio thread (bench/sound measures it), and is not pulled here.
+// The effects load from data/sounds when the benchmark runs beside it; else those rows are left out.
+//
 // Sheets come from data/ when the benchmark runs beside it; missing ones are replaced by
 // synthetic sheets of the right size (an opaque ellipse per frame, color key around it),
 // so that every object is really blitted.
@@ -12,8 +16,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/shell.h"
@@ -29,6 +35,8 @@
 #include "gfx/draw.h"
 #include "headless/headless.h"
 #include "line_output.h"
+#include "sound/sound.h"
+#include "sound/sound_effects.h"
 #include "state_trace.h"
 #include "tests/support/test_window.h"
 
@@ -148,11 +156,22 @@ void FillMissingSheets()
 }
 
 bool Ready = false;
-GameState EmptyField;     // right after setup: stars and the ship only
-GameState ReplayBusiest;  // the frame of a scripted game with the most objects
-GameState ReplayBoss;     // its busiest frame with the boss on screen
-GameState Constructed;    // every enemy and the boss at once, ten bursts, shots of both sides
-GameState Victory;        // the level won: the ship alone under the victory text
+bool SoundsReady = false;  // the effects are loaded
+GameState EmptyField;      // right after setup: stars and the ship only
+GameState ReplayBusiest;   // the frame of a scripted game with the most objects
+GameState ReplayBoss;      // its busiest frame with the boss on screen
+GameState ReplaySounds;    // its frame that starts the most sounds (with --sound-effects)
+int32_t ReplaySoundCount = 0;
+GameState Constructed;  // every enemy and the boss at once, ten bursts, shots of both sides
+GameState Victory;      // the level won: the ship alone under the victory text
+
+int32_t CountEffects(int32_t kind, bool aliveOnly)
+{
+    int32_t n = 0;
+    for (ObjectNode<GameObject>* e = ListFirst(Effects); e; e = e->next)
+        n += e->value.kind == kind && (!aliveOnly || e->value.hitPoints > 0);
+    return n;
+}
 
 // Holds Ctrl and sweeps the ship left and right; the ship is kept alive so the boss comes.
 void PlayScriptedGame()
@@ -178,7 +197,19 @@ void PlayScriptedGame()
             busiestWithBoss = load;
             ReplayBoss = SaveState();
         }
+        // The sounds this frame starts: a shot leaving, enemies firing, sparks, explosions.
+        GameState before = SaveState();
+        int32_t sounds = FireCooldown < 0 && !ListEmpty(Players);
+        for (ObjectNode<GameObject>* n = ListFirst(Enemies); n; n = n->next)
+            sounds += n->value.fireCountdown < 0;
+        int32_t small = CountEffects(SmallExplosion, true), large = CountEffects(LargeExplosion, true);
         GameFrame();
+        int32_t bursts = (CountEffects(LargeExplosion, false) - large) / 15;
+        sounds += bursts + CountEffects(SmallExplosion, false) - small - 15 * bursts;
+        if (sounds > ReplaySoundCount) {
+            ReplaySoundCount = sounds;
+            ReplaySounds = before;
+        }
     }
     HeadlessReleaseKeys();
     if (busiestWithBoss < 0)
@@ -236,6 +267,13 @@ void Prepare()
         exit(1);
     }
     Active = 1;
+    // Missing sounds would end the program through FatalError: loaded only when all are there.
+    bool sounds = InitDirectSound(MainWindow);
+    for (const char* name : {"shot-a", "shot-b", "shot-c", "enemy-shot", "hit", "ship-hit", "explosion", "boss-arrival",
+                             "boss-explosion", "victory", "defeat"})
+        sounds = sounds && access((std::string("data/sounds/") + name + ".wav").c_str(), R_OK) == 0;
+    SoundsReady = sounds && LoadSoundEffects();
+    SoundEffectsLoaded = 0;  // on only in the rows with sounds; they never change the game
     GameSetup();
     FillMissingSheets();
     EmptyField = SaveState();
@@ -247,8 +285,13 @@ void Prepare()
     Victory = SaveState();
 }
 
-void RunFrames(benchmark::State& state, const GameState& start)
+void RunFrames(benchmark::State& state, const GameState& start, bool sounds = false)
 {
+    if (sounds && !SoundsReady) {
+        state.SkipWithError("no data/sounds here");
+        return;
+    }
+    SoundEffectsLoaded = sounds ? 1 : 0;
     for (auto _ : state) {
         LoadState(start);
         auto t0 = std::chrono::steady_clock::now();
@@ -256,6 +299,7 @@ void RunFrames(benchmark::State& state, const GameState& start)
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
+    SoundEffectsLoaded = 0;
     LoadState(start);
     state.counters["objects"] = Workload();
     state.counters["tick"] = start.tick;
@@ -305,6 +349,7 @@ const Case Cases[] = {
     {"EmptyField", "empty field (stars and ship)", &EmptyField},
     {"ReplayBusiest", "busiest frame of a replayed game", &ReplayBusiest},
     {"ReplayBossOnScreen", "busiest replayed frame, boss on screen", &ReplayBoss},
+    {"ReplayMostSounds", "replayed frame starting the most sounds", &ReplaySounds},
     {"AllEnemiesTenBursts", "all 40 enemies, 10 bursts, 40 shots", &Constructed},
     {"VictoryText", "the victory text (120 pixels) over the ship", &Victory},
 };
@@ -328,6 +373,14 @@ int main(int argc, char** argv)
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
+    for (const Case* c : {&Cases[1], &Cases[3]})
+        benchmark::RegisterBenchmark((std::string(c->Name) + "WithSounds").c_str(),
+                                     [c](benchmark::State& state) {
+                                         Prepare();
+                                         RunFrames(state, *c->Start, true);
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     MedianReporter figures;
     if (!RunBenchmarks(argc, argv, RepeatedFlags, figures))
         return 1;
@@ -350,6 +403,14 @@ int main(int argc, char** argv)
     PrintFigure(what, traced, TimeText(traced), FrameBudgetNs, "frame budget 10 ms", AtMost, 0.05);
     PrintFigure("game frame: live trace line on the busiest frame", traced, TimeText(traced), busiest,
                 "without the trace " + TimeText(busiest));
+    for (const Case* c : {&Cases[1], &Cases[3]}) {
+        double without = figures.Get(c->Name, "real_time_ns");
+        double with = figures.Get(std::string(c->Name) + "WithSounds", "real_time_ns");
+        snprintf(what, sizeof what, "game frame with --sound-effects: %s", c->What);
+        if (c == &Cases[3])
+            snprintf(what + strlen(what), sizeof what - strlen(what), " (%d sounds started)", ReplaySoundCount);
+        PrintFigure(what, with, TimeText(with), without, "without " + TimeText(without), AtMost, 1.05);
+    }
     printf("%d goal(s) missed\n", FiguresMissed);
     return 0;
 }
