@@ -28,6 +28,7 @@ run() {
 run gfx "$build/bench/gfx/gfx_bench"
 run game "$build/bench/game/game_bench"
 run sound "$build/bench/sound/sound_bench"
+run effects "$build/bench/sound/effects_bench"
 run replay "$build/bench/replay/replay_bench"
 run replay-base bash "$here/bench/replay/compare.sh" "$build"
 run present bash "$here/bench/present/run.sh" "$build"
