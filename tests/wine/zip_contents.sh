@@ -29,7 +29,7 @@ done
 readme=$work/$folder/README.txt
 [ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "README.txt has lines without CR LF"
 for word in --window --record --playback --trace --frame-stats --frames --input --shots --every --joystick \
-            Ctrl Shift Space F12 Esc Alt+Enter '%LOCALAPPDATA%\Kelmar' 'data\'; do
+            --sound-effects Ctrl Shift Space F12 Esc Alt+Enter '%LOCALAPPDATA%\Kelmar' 'data\' 'data\sounds'; do
   grep -qF -- "$word" "$readme" || fail "README.txt does not mention $word"
 done
 grep -q 'Liberation' "$work/$folder/LICENSE.txt" && grep -q 'zlib' "$work/$folder/LICENSE.txt" \
