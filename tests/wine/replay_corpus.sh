@@ -4,7 +4,7 @@
 # from the keyboard and a joystick with a picture every 500 frames, the input
 # scripts of the fuzz corpus, a run without input traced to standard output, and
 # F12 held twice (the second screen.bmp replaces the first), a demo whose first
-# line asks for the joystick. The Windows tool runs
+# line asks for the joystick, and the mix of that demo's sound effects. The Windows tool runs
 # from the unpacked zip's folder, started from a folder without data\, so that it
 # reads the sheets beside it. On failure the outputs stay in ARTIFACTS.
 # Usage: replay_corpus.sh NATIVE_REPLAY WINE_RUN ZIP SOURCE ARTIFACTS
@@ -73,4 +73,7 @@ lines=$((lines + $(wc -l <"$work/native/stdout.out")))
 run f12 --frames 40 --input ../scripts/f12_twice.txt --trace f12.jsonl --shots f12
 same f12.jsonl screen.bmp f12/frame-000030.bmp
 cmp -s "$work/windows/screen.bmp" "$work/windows/f12/frame-000010.bmp" && fail "the second F12 left the first screen.bmp"
+# The sound effects, read from data\sounds beside the Windows tool, mix to the same samples.
+run sounds --frames 1000 --input ../scripts/demo.txt --trace sounds.jsonl --sound-effects --mix sounds.raw
+same sounds.jsonl sounds.raw
 echo "PASS: $lines trace lines and $((shots + 1)) pictures alike on Linux and under Wine"
