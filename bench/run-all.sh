@@ -31,6 +31,10 @@ run sound "$build/bench/sound/sound_bench"
 run effects "$build/bench/sound/effects_bench"
 run replay "$build/bench/replay/replay_bench"
 run replay-base bash "$here/bench/replay/compare.sh" "$build"
+# 50,000 frames of which the last 45,000 draw the outcome text, against the commit
+# before TextOutA kept the layouts of its texts.
+run replay-text env REPLAY_FRAMES=50000 REPLAY_RUNS=5 REPLAY_GOAL=2.0 REPLAY_SHOT_FRAMES=7000 REPLAY_SHOT_EVERY=100 \
+  bash "$here/bench/replay/compare.sh" "$build" 0eddc91
 run present bash "$here/bench/present/run.sh" "$build"
 run web bash "$here/bench/web/run.sh"
 echo "running pacing ..." >&2

@@ -30,3 +30,6 @@ bool GdiIsFont(HGDIOBJ object);
 HGDIOBJ GdiStockFont();
 // Gives back a CreateFontA handle (the font stays cached).
 void GdiDeleteFont(HGDIOBJ font);
+// Whether TextOutA keeps the layouts of the texts it paints (on by default); off,
+// every text is painted glyph by glyph. Tests compare the two.
+void GdiSetTextCache(bool on);

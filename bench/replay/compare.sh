@@ -5,19 +5,27 @@
 # steadier on a loaded machine); the traces of the whole run and
 # the pictures of every 50th frame of its first 3,000 must be the same bytes.
 # The other build is BASE (a build folder holding kelmar-replay) or a commit,
-# built once into BUILD/replay-base/ (default: the commit before the replay was
-# made faster).
+# built once into BUILD/replay-base-COMMIT/ (default: the commit before the replay
+# was made faster).
+# The environment may change the figures: REPLAY_FRAMES (20000), REPLAY_RUNS (7),
+# REPLAY_GOAL (1.25, the ratio of medians to reach), REPLAY_SHOT_FRAMES (3000)
+# and REPLAY_SHOT_EVERY (50).
 # Usage: bench/replay/compare.sh [BUILD] [BASE]   (default build-rel, 712ac06)
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build-rel}" && pwd)
 base=${2:-712ac06}
-frames=20000
+frames=${REPLAY_FRAMES:-20000}
+runs=${REPLAY_RUNS:-7}
+goal=${REPLAY_GOAL:-1.25}
+shot_frames=${REPLAY_SHOT_FRAMES:-3000}
+shot_every=${REPLAY_SHOT_EVERY:-50}
+shots=$((shot_frames / shot_every))
 if [ -x "$base/kelmar-replay" ]; then
   base_tool=$(cd "$base" && pwd)/kelmar-replay
 else
   commit=$(git -C "$here" rev-parse --verify --quiet "$base^{commit}") || { echo "no build or commit $base" >&2; exit 1; }
-  out=$build/replay-base
+  out=$build/replay-base-${commit:0:12}
   if [ "$(cat "$out/commit" 2>/dev/null)" != "$commit" ] || [ ! -x "$out/build/kelmar-replay" ]; then
     rm -rf "$out"
     mkdir -p "$out/src"
@@ -53,7 +61,7 @@ seconds() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 : >new.txt
 : >old.txt
-for _ in 1 2 3 4 5 6 7; do
+for _ in $(seq "$runs"); do
   seconds "$base_tool" --frames $frames --input script.txt >>old.txt
   seconds "$tool" --frames $frames --input script.txt >>new.txt
 done
@@ -65,23 +73,23 @@ old_best=$(sort -g old.txt | head -n1) new_best=$(sort -g new.txt | head -n1)
 same_trace=no
 cmp -s old.jsonl new.jsonl && same_trace=yes
 mkdir old-shots new-shots
-"$base_tool" --frames 3000 --input script.txt --shots old-shots --every 50 >/dev/null 2>&1
-"$tool" --frames 3000 --input script.txt --shots new-shots --every 50 >/dev/null 2>&1
+"$base_tool" --frames $shot_frames --input script.txt --shots old-shots --every $shot_every >/dev/null 2>&1
+"$tool" --frames $shot_frames --input script.txt --shots new-shots --every $shot_every >/dev/null 2>&1
 same_shots=no
-[ "$(ls new-shots | wc -l)" = 60 ] && diff -r -q old-shots new-shots >/dev/null && same_shots=yes
+[ "$(ls new-shots | wc -l)" = $shots ] && diff -r -q old-shots new-shots >/dev/null && same_shots=yes
 
-echo "kelmar-replay, $frames random frames, medians of 7: this build $new s, the base ($base_tool) $old s; fastest runs $new_best s and $old_best s"
+echo "kelmar-replay, $frames random frames, medians of $runs: this build $new s, the base ($base_tool) $old s; fastest runs $new_best s and $old_best s"
 echo "| figure | value | peer or bound | ratio | goal | met |"
 echo "|---|---|---|---|---|---|"
-awk -v n="$new" -v o="$old" -v f=$frames 'BEGIN {
+awk -v n="$new" -v o="$old" -v f=$frames -v g="$goal" -v k="$runs" -v b="$base" 'BEGIN {
   r = o / n
-  printf "| replay of %d random frames, frames a second against the base build | %.0f frames/s | %.0f frames/s (base) | %.3f | >= 1.250 | %s |\n",
-         f, f / n, f / o, r, (r >= 1.25 ? "met" : "MISSED")
+  printf "| replay of %d random frames, median frames a second of %d against the base build (%s) | %.0f frames/s | %.0f frames/s (base) | %.3f | >= %.3f | %s |\n",
+         f, k, b, f / n, f / o, r, g, (r >= g ? "met" : "MISSED")
 }'
-awk -v n="$new_best" -v o="$old_best" -v f=$frames 'BEGIN {
-  printf "| replay of %d random frames, the fastest of 7 runs against the base build'"'"'s | %.0f frames/s | %.0f frames/s (base) | %.3f |  |  |\n",
-         f, f / n, f / o, o / n
+awk -v n="$new_best" -v o="$old_best" -v f=$frames -v k="$runs" -v b="$base" 'BEGIN {
+  printf "| replay of %d random frames, the fastest of %d runs against the base build'"'"'s (%s) | %.0f frames/s | %.0f frames/s (base) | %.3f |  |  |\n",
+         f, k, b, f / n, f / o, o / n
 }'
-printf "| replay: trace of the %d frames and pictures of every 50th of 3000, same bytes as the base | %s | %s | %d | = 1 | %s |\n" \
-  $frames "$same_trace, $same_shots" "yes, yes" "$([ $same_trace$same_shots = yesyes ] && echo 1 || echo 0)" \
+printf "| replay: trace of the %d frames and pictures of every %dth of %d, same bytes as the base (%s) | %s | %s | %d | = 1 | %s |\n" \
+  $frames $shot_every $shot_frames "$base" "$same_trace, $same_shots" "yes, yes" "$([ $same_trace$same_shots = yesyes ] && echo 1 || echo 0)" \
   "$([ $same_trace$same_shots = yesyes ] && echo met || echo MISSED)"
