@@ -5,7 +5,8 @@
 // (every voice's place in its sound), and the benchmark mixes the next 10 ms
 // from there again and again. Both are given as a share of the real time the
 // sound lasts; the mixing runs on the audio thread, beside the game's. The
-// effects load from data/sounds: run it beside data/. Medians over 5 repetitions.
+// effects load from data/sounds: run it beside data/. Also the cost of starting one
+// effect, which the game's frame pays per event. Medians over 5 repetitions.
 #include "bench/support/bench_figures.h"
 
 #include "app/shell.h"
@@ -125,9 +126,25 @@ void MixBusiest(benchmark::State& state)
     state.counters["slots"] = NextSoundSlot;
 }
 
+// What a frame pays for each event it sounds: the start of one effect, on the game's thread.
+void StartEffect(benchmark::State& state)
+{
+    Prepare();
+    if (!Loaded) {
+        state.SkipWithError("no data/sounds here");
+        return;
+    }
+    int32_t x = 0;
+    for (auto _ : state) {
+        PlaySoundEffect(EffectEnemyShot, x);
+        x = (x + 97) % 1024;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(MixBusiest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(StartEffect)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
@@ -147,6 +164,9 @@ int main(int argc, char** argv)
         PrintFigure(what, level, TimeText(level), LevelFrames * 10e6, TimeText(LevelFrames * 10e6) + " of sound",
                     AtMost, 0.01);
     }
+    double start = figures.Get("StartEffect", "real_time_ns");
+    PrintFigure("starting one effect on the game's thread (PlaySoundEffect)", start, TimeText(start), 10e6,
+                "frame budget 10 ms", AtMost, 0.001);
     printf("%d goal(s) missed\n", FiguresMissed);
     return 0;
 }
