@@ -50,7 +50,7 @@ void PostKeyEvent(int virtualKey, int scanCode, bool extended, KeyAction action,
     // With Alt every key is a system key; F10 is one of its own (it would open the menu).
     bool system = alt || virtualKey == VK_F10;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    HWND window = DeviceWindow();
+    HWND window = WindowShown();
     PostMessageA(window, message, (WPARAM)virtualKey, (LPARAM)lParam);
     if (!down || system)
         return;
@@ -67,7 +67,7 @@ void PostCharEvent(uint32_t codePoint)
 {
     int byte = UnicodeToCp1251(codePoint);
     if (byte >= 0)
-        PostMessageA(DeviceWindow(), WM_CHAR, (WPARAM)byte, 1);
+        PostMessageA(WindowShown(), WM_CHAR, (WPARAM)byte, 1);
 }
 
 void PostTextEvent(const char* utf8, size_t length)
@@ -88,7 +88,7 @@ static WPARAM KeyFlags(unsigned modifiers)
 
 void PostMouseMoveEvent(int x, int y, unsigned modifiers)
 {
-    PostMessageA(DeviceWindow(), WM_MOUSEMOVE, ButtonsHeld | KeyFlags(modifiers), (LPARAM)(uint32_t)MAKELONG(x, y));
+    PostMessageA(WindowShown(), WM_MOUSEMOVE, ButtonsHeld | KeyFlags(modifiers), (LPARAM)(uint32_t)MAKELONG(x, y));
 }
 
 static bool IsDoubleClick(HWND window, MouseButton button, int x, int y)
@@ -112,7 +112,7 @@ void PostMouseButtonEvent(MouseButton button, bool down, int x, int y, unsigned 
     static const WPARAM Flags[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
     if (button < MouseLeft || button > MouseMiddle)
         return;
-    HWND window = DeviceWindow();
+    HWND window = WindowShown();
     UINT message = Messages[button][!down ? 2 : IsDoubleClick(window, button, x, y) ? 1 : 0];
     ButtonsHeld = down ? (ButtonsHeld | Flags[button]) : (ButtonsHeld & ~Flags[button]);
     PostMessageA(window, message, ButtonsHeld | KeyFlags(modifiers), (LPARAM)(uint32_t)MAKELONG(x, y));
@@ -131,7 +131,7 @@ void PostWindowEvent(WindowEvent event)
         WindowDesktopFocus(false);
         break;
     case WindowCloseAsked:
-        if (HWND window = DeviceWindow())
+        if (HWND window = WindowShown())
             PostMessageA(window, WM_CLOSE, 0, 0);
         break;
     }

@@ -64,7 +64,7 @@ static WindowObject* Live(HWND window)
     return nullptr;
 }
 
-HWND DeviceWindow()
+HWND WindowShown()
 {
     for (auto it = Windows.rbegin(); it != Windows.rend(); ++it)
         if (it->Alive)
@@ -87,7 +87,7 @@ static void SetVisible(WindowObject* w, bool visible)
     if (w->Visible == visible)
         return;
     w->Visible = visible;
-    if (w == DeviceWindow())
+    if (w == WindowShown())
         DeviceShowWindow(visible);
 }
 
@@ -209,7 +209,7 @@ bool WindowMessagesQueued()
 
 void WindowDesktopMinimized(bool minimized)
 {
-    WindowObject* w = Live(DeviceWindow());
+    WindowObject* w = Live(WindowShown());
     if (!w || w->Minimized == minimized)
         return;
     w->Minimized = minimized;
@@ -219,7 +219,7 @@ void WindowDesktopMinimized(bool minimized)
 
 void WindowDesktopFocus(bool focused)
 {
-    WindowObject* w = Live(DeviceWindow());
+    WindowObject* w = Live(WindowShown());
     if (!w || w->Activated == focused)
         return;
     w->Activated = focused;

@@ -5,7 +5,7 @@
 #include "win32.h"
 
 // The window the device shows: the most recently created window that still exists, or null.
-HWND DeviceWindow();
+HWND WindowShown();
 // The desktop minimized (true) or restored (false) the device's window: sends WM_ACTIVATE.
 void WindowDesktopMinimized(bool minimized);
 // The device's window gained or lost the keyboard focus: sends WM_ACTIVATE (minimized flag unchanged).

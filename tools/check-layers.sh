@@ -110,7 +110,7 @@ report "A device's header included by the program or the layer" \
 report "The device edge included by the program" \
   "$(matching '^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"(device|events)\.h"' "$program_code")"
 
-messages='^[^:]*:[0-9]+:(.*\b(WM_[A-Z]+|MK_[A-Z]+|PostMessageA|SendMessageA|MAKELONG|DeviceWindow|WindowDesktop[A-Za-z]*|WindowMessagesQueued)\b|[[:space:]]*#[[:space:]]*include[[:space:]]*"window\.h")'
+messages='^[^:]*:[0-9]+:(.*\b(WM_[A-Z]+|MK_[A-Z]+|PostMessageA|SendMessageA|MAKELONG|WindowShown|WindowDesktop[A-Za-z]*|WindowMessagesQueued)\b|[[:space:]]*#[[:space:]]*include[[:space:]]*"window\.h")'
 report "A device builds window messages (report events through events.h instead)" \
   "$(matching "$messages" "$device_code")"
 
