@@ -21,10 +21,10 @@ static bool ReadyFresh = false;  // ReadyPicture is newer than what the presente
 static bool Busy = false;        // the presenter is showing a picture
 static int Held = 0;             // holds in force: no picture is shown
 static bool Stopping = false;    // the presenter is to end; waiters return
-static bool Running = false;     // between a start and the end of its stop
 static SDL_mutex* Lock = nullptr;
 static SDL_cond* Wake = nullptr;  // a picture came, a hold ended, or stop
 static SDL_cond* Idle = nullptr;  // the presenter finished a picture, or stop
+// Set and cleared by the game's thread alone (start and stop), which alone asks whether it runs.
 static SDL_Thread* Presenter = nullptr;
 static void (*Show)(const HandedPicture& picture) = nullptr;
 static uint64_t Period = 0;  // µs between pictures taken; 0: no pace
@@ -104,6 +104,18 @@ static int RunPresenter(void*)
     return 0;
 }
 
+// The roles and flags of a presenter not yet started.
+static void ResetState()
+{
+    BackPicture = 0;
+    ReadyPicture = 1;
+    FrontPicture = 2;
+    ReadyFresh = false;
+    Busy = false;
+    Held = 0;
+    Stopping = false;
+}
+
 static void FreeBuffers()
 {
     for (HandedPicture& picture : Pictures) {
@@ -133,14 +145,7 @@ bool HandOverStart(size_t bytes, void (*show)(const HandedPicture& picture))
             return false;
         }
     }
-    BackPicture = 0;
-    ReadyPicture = 1;
-    FrontPicture = 2;
-    ReadyFresh = false;
-    Busy = false;
-    Held = 0;
-    Stopping = false;
-    Running = true;
+    ResetState();
     Show = show;
     // An exit while the game runs (from a library) stops the presenter before the static
     // objects it draws with are destroyed.
@@ -148,7 +153,6 @@ bool HandOverStart(size_t bytes, void (*show)(const HandedPicture& picture))
     (void)stopAtExit;
     Presenter = SDL_CreateThread(RunPresenter, "presenter", nullptr);
     if (!Presenter) {
-        Running = false;
         FreeBuffers();
         return false;
     }
@@ -181,7 +185,7 @@ void HandOverHold()
     if (!Lock)
         return;
     SDL_LockMutex(Lock);
-    Held += Running;
+    Held += Presenter != nullptr;
     while (Busy)
         SDL_CondWait(Idle, Lock);
     SDL_UnlockMutex(Lock);
@@ -203,7 +207,7 @@ void HandOverWaitShown()
     if (!Lock)
         return;
     SDL_LockMutex(Lock);
-    while (Running && !Stopping && Held == 0 && (ReadyFresh || Busy))
+    while (Presenter && !Stopping && Held == 0 && (ReadyFresh || Busy))
         SDL_CondWait(Idle, Lock);
     SDL_UnlockMutex(Lock);
 }
@@ -225,10 +229,6 @@ void HandOverStop()
     Presenter = nullptr;
     FreeBuffers();
     SDL_LockMutex(Lock);
-    Running = false;
-    Stopping = false;
-    ReadyFresh = false;
-    Busy = false;
-    Held = 0;
+    ResetState();
     SDL_UnlockMutex(Lock);
 }
