@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-static LineOutput RecordFile = {-1, false, false, false, 0, {}, {}};
+static LineOutput RecordFile;
 // What the game read so far (a key it did not read in a pass keeps its last value), the script
 // keys read in this pass, and the last line written.
 static ScriptStep Read = {};

@@ -137,7 +137,7 @@ static bool CheckFileOptions()
     return true;
 }
 
-static LineOutput FrameStatsFile = {-1, false, false, false, 0, {}, {}};
+static LineOutput FrameStatsFile;
 
 static void FrameStatsFailed(const std::string& reason)
 {

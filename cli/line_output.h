@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <string>
 
+// Closed until OpenLineOutput.
 struct LineOutput {
-    int Fd;               // -1 while closed
-    bool Own;             // opened here (standard output is not cut or closed)
-    bool Live;            // every line goes to the system at once; else in blocks of BlockBytes
-    bool Failed;          // a write failed: nothing more is written
-    int64_t Whole;        // bytes of whole lines in the file
+    int Fd = -1;          // -1 while closed
+    bool Own = false;     // opened here (standard output is not cut or closed)
+    bool Live = false;    // every line goes to the system at once; else in blocks of BlockBytes
+    bool Failed = false;  // a write failed: nothing more is written
+    int64_t Whole = 0;    // bytes of whole lines in the file
     std::string Pending;  // lines not yet handed to the system (not Live)
     std::string Path;
 };

@@ -4,7 +4,7 @@
 #include "run_failure.h"
 #include "state_trace.h"
 
-static LineOutput TraceFile = {-1, false, false, false, 0, {}, {}};
+static LineOutput TraceFile;
 static std::string TraceLine;  // kept from frame to frame, so that it is not allocated again
 
 bool StartTrace(const std::string& path, bool live, std::string* error)

@@ -311,7 +311,7 @@ void RunFramesWithLiveTrace(benchmark::State& state, const GameState& start)
 {
     char folder[] = "/tmp/kelmar-game-bench-XXXXXX";
     std::string error;
-    LineOutput trace = {-1, false, false, false, 0, {}, {}};
+    LineOutput trace;
     if (!mkdtemp(folder) || !OpenLineOutput(&trace, std::string(folder) + "/trace.jsonl", true, &error)) {
         state.SkipWithError("cannot make the trace file");
         return;
