@@ -5,12 +5,19 @@
 # goes to trace.jsonl, the pictures to shots/, what the tool printed and its
 # exit status to output.txt, and F12's screen.bmp lands there too. Another
 # build of the tool must leave the same files (diff -r). Prints a line of
-# totals; fails when a run does not end with status 0 and a trace.
-# Usage: corpus.sh OUT COMMAND...   (e.g. corpus.sh out qemu-aarch64-static build/kelmar-replay;
-# words of COMMAND that name files are taken from the folder it is started in)
+# totals; fails when a run does not end with status 0 and a trace. With
+# --no-data the folders link no data/, for a tool that reads the sheets beside
+# itself (the Windows one).
+# Usage: corpus.sh [--no-data] OUT COMMAND...   (e.g. corpus.sh out qemu-aarch64-static
+# build/kelmar-replay; words of COMMAND that name files are taken from the folder it is started in)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+link_data=1
+if [ "$1" = --no-data ]; then
+  link_data=0
+  shift
+fi
 out=$(realpath -m "$1")
 shift
 command=()
@@ -24,7 +31,7 @@ while read -r name frames every input options; do
   case $name in '' | '#'*) continue ;; esac
   folder=$out/$name
   mkdir -p "$folder"
-  ln -s "$root/data" "$folder/data"
+  [ $link_data = 0 ] || ln -s "$root/data" "$folder/data"
   args=(--frames "$frames" --trace trace.jsonl --shots shots --every "$every")
   if [ "$input" != - ]; then
     cp "$root/$input" "$folder/input.txt"

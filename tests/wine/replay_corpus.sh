@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows kelmar-replay.exe under Wine against the native kelmar-replay: the
-# same runs give traces and pictures equal byte for byte. The runs: a whole level
-# from the keyboard and a joystick with a picture every 500 frames, the input
-# scripts of the fuzz corpus, a run without input traced to standard output, and
-# F12 held twice (the second screen.bmp replaces the first), a demo whose first
-# line asks for the joystick, and the mix of that demo's sound effects. The Windows tool runs
-# from the unpacked zip's folder, started from a folder without data\, so that it
-# reads the sheets beside it. On failure the outputs stay in ARTIFACTS.
+# replay corpus (tests/replay/corpus.txt, as every build replays it) gives
+# traces, pictures and output equal byte for byte; so do the runs that only the
+# Windows side can get wrong: a trace to standard output (no CR before LF), F12
+# held twice (the second screen.bmp replaces the first), a demo whose first
+# line asks for the joystick, and the mix of that demo's sound effects. The Windows tool runs from the unpacked zip's
+# folder, started from folders without data\, so that it reads the sheets
+# beside it. On failure the outputs stay in ARTIFACTS.
 # Usage: replay_corpus.sh NATIVE_REPLAY WINE_RUN ZIP SOURCE ARTIFACTS
 #   WINE_RUN  runs a Windows program under Wine: WINE_RUN PROGRAM.exe ARGS...
 set -u
@@ -25,9 +25,16 @@ fail() {
 (cd "$work" && unzip -q "$zip") || fail "cannot unpack $zip"
 unpacked=$(ls -d "$work"/kelmar-*-windows-x64)
 [ -f "$unpacked/kelmar-replay.exe" ] || fail "no kelmar-replay.exe in the zip"
+
+corpus=$(bash "$source/tests/replay/corpus.sh" "$work/corpus-native" "$native" 2>&1) ||
+  fail "the native replay of the corpus failed: $corpus"
+bash "$source/tests/replay/corpus.sh" --no-data "$work/corpus-windows" "$wine_run" "$unpacked/kelmar-replay.exe" \
+  >/dev/null 2>"$work/corpus-windows.err" || fail "the corpus under Wine failed: $(cat "$work/corpus-windows.err")"
+diff -rq --no-dereference -x data "$work/corpus-native" "$work/corpus-windows" >"$work/corpus.diff" ||
+  fail "the corpus differs between Linux and Windows: $(head -n 5 "$work/corpus.diff")"
+
 mkdir "$work/native" "$work/windows" "$work/scripts"
 ln -s "$source/data" "$work/native/data"
-cp "$source/tests/web/long_play.txt" "$source"/tests/fuzz/corpus/script/*.txt "$work/scripts/"
 printf '10 F12\n11\n30 F12 LEFT\n31\n' >"$work/scripts/f12_twice.txt"
 # A demo as the game records it: its first line attaches the joystick.
 { echo "# kelmar $(cd "$work/native" && "$native" --version | cut -d' ' -f2) demo --joystick"
@@ -48,32 +55,17 @@ same() {   # same FILE...: each file, written by both, is equal
   done
 }
 
-run level --frames 6500 --joystick --input ../scripts/long_play.txt --trace level.jsonl --shots level --every 500
-same level.jsonl
-shots=0
-for picture in "$work"/native/level/*.bmp; do
-  same "level/$(basename "$picture")"
-  shots=$((shots + 1))
-done
-[ "$shots" = 13 ] || fail "$shots pictures of the level, expected 13"
-lines=$(wc -l <"$work/native/level.jsonl")
-for script in keys joystick; do
-  run "$script" --frames 600 --joystick --input "../scripts/$script.txt" --trace "$script.jsonl"
-  same "$script.jsonl"
-  lines=$((lines + $(wc -l <"$work/native/$script.jsonl")))
-done
 run demo --frames 3000 --input ../scripts/demo.txt --trace demo.jsonl
 same demo.jsonl
-cmp -s "$work/native/demo.jsonl" <(head -n 3001 "$work/native/level.jsonl") || fail "the demo's first line did not attach the joystick"
-lines=$((lines + $(wc -l <"$work/native/demo.jsonl")))
+cmp -s "$work/native/demo.jsonl" <(head -n 3001 "$work/corpus-native/long-play/trace.jsonl") ||
+  fail "the demo's first line did not attach the joystick"
 # Standard output carries the trace's bytes as they are (no CR before each LF).
 run stdout --frames 2000 --trace -
 same stdout.out
-lines=$((lines + $(wc -l <"$work/native/stdout.out")))
 run f12 --frames 40 --input ../scripts/f12_twice.txt --trace f12.jsonl --shots f12
 same f12.jsonl screen.bmp f12/frame-000030.bmp
 cmp -s "$work/windows/screen.bmp" "$work/windows/f12/frame-000010.bmp" && fail "the second F12 left the first screen.bmp"
 # The sound effects, read from data\sounds beside the Windows tool, mix to the same samples.
 run sounds --frames 1000 --input ../scripts/demo.txt --trace sounds.jsonl --sound-effects --mix sounds.raw
 same sounds.jsonl sounds.raw
-echo "PASS: $lines trace lines and $((shots + 1)) pictures alike on Linux and under Wine"
+echo "PASS: the corpus ($corpus) and the Windows-only runs alike on Linux and under Wine"
