@@ -190,12 +190,9 @@ bool SdlTranslateInputEvent(const SDL_Event& event)
     return false;
 }
 
+// The keys the events posted hold down: SDL's own key table changes in the same pump, from the
+// same events, so the two never differ when the program asks.
 bool DeviceKeyDown(int virtualKey)
 {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    for (const KeyCode& key : KeyCodes) {
-        if (key.VirtualKey == virtualKey && keys[key.Scancode])
-            return true;
-    }
-    return false;
+    return PostedKeyDown(virtualKey);
 }
