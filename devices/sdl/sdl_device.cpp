@@ -182,8 +182,10 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
     bool fitted = false;
     int fittedX = 0, fittedY = 0;
     WindowedSize(width, height, &WindowedWidth, &WindowedHeight, &fitted, &fittedX, &fittedY);
-    Uint32 flags =
-        SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
+    // High DPI: on an output that scales (Wayland), the renderer draws at the output's own pixels
+    // rather than having the desktop scale a smaller picture up, blurred.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI
+        | (FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
     int madeWidth = WindowedWidth, madeHeight = WindowedHeight;
     int madeX = SDL_WINDOWPOS_UNDEFINED, madeY = SDL_WINDOWPOS_UNDEFINED;
     if (FullScreen) {

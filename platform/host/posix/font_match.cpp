@@ -11,15 +11,19 @@
 bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic, std::vector<char>* file, int* index,
                    int* foundWeight)
 {
-    static bool tried = false, ready = false;
+    // A configuration of our own, given back when the process ends. Not fontconfig's default
+    // one: libraries the process loads use that too (the window frame's plugin on Wayland draws
+    // its title through it), and tearing it down under them at exit (FcFini) fails an assertion
+    // inside fontconfig and aborts the process.
+    static bool tried = false;
+    static FcConfig* config = nullptr;
     if (!tried) {
         tried = true;
-        ready = FcInit() == FcTrue;
-        // Fontconfig's configuration and caches are given back when the process ends.
-        if (ready)
-            atexit(FcFini);
+        config = FcInitLoadConfigAndFonts();
+        if (config)
+            atexit([] { FcConfigDestroy(config); });
     }
-    if (!ready)
+    if (!config)
         return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
@@ -39,10 +43,10 @@ bool MatchFontFile(const char* family, int weight, bool italic, bool cyrillic, s
         FcPatternAddLangSet(pattern, FC_LANG, langs);
         FcLangSetDestroy(langs);
     }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
         return false;
