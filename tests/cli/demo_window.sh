@@ -79,7 +79,8 @@ awk 'NR > 1 && prev != "" && $1 - prev >= 3 && held ~ /LEFT|RIGHT/ { long = 1 } 
      END { exit !long }' demo.txt || fail "no key was held over 3 frames or more"
 echo "recorded $frames frames in $(stat -c %s demo.txt) bytes"
 
-"$replay" --frames "$frames" --input demo.txt --trace replay.jsonl >replay.log 2>&1 || fail "the replay failed"
+# As the README has it for a bug report: a demo needs no --frames, it runs to its last line.
+"$replay" --input demo.txt --trace replay.jsonl >replay.log 2>&1 || fail "the replay failed"
 cmp live.jsonl replay.jsonl || fail "the replay's trace is not the game's"
 
 # Played back, the keyboard counts for nothing but Esc and F12: these keys change nothing.

@@ -260,7 +260,7 @@ TEST(ReplayOptionsTest, RejectsBadCommandLines)
     };
     const Case cases[] = {
         {{}, "--frames N is required"},
-        {{"--input", "s.txt"}, "--frames N is required"},
+        {{"--trace", "t.jsonl"}, "--frames N is required"},
         {{"--frames"}, "needs a value"},
         {{"--frames", "0"}, "from 1 to 2147483647"},
         {{"--frames", "-5"}, "from 1 to 2147483647"},

@@ -311,6 +311,52 @@ TEST_F(ReplayToolTest, EscEndsTheRunWithItsFrame)
     EXPECT_EQ(frames.size(), 2u);
 }
 
+// Without --frames a demo runs to its last line, as if that line's frame were given;
+// a script that is no demo still needs --frames.
+TEST_F(ReplayToolTest, DemoRunsToItsLastLineWithoutFrames)
+{
+    struct Case {
+        const char* Name;
+        const char* Text;
+        int32_t Frames;  // the frame of its last whole line
+    };
+    const Case cases[] = {
+        {"ended with Esc", "# kelmar 1.0.0 demo\n1 LEFT\n12 RIGHT SPACE\n30 ESC\n", 30},
+        {"ended otherwise: the length line", "# kelmar 1.0.0 demo\n1 LEFT\n12 RIGHT\n45 RIGHT\n", 45},
+        {"cut short by a kill", "# kelmar 1.0.0 demo\n1 LEFT\n12 RIGHT\n20 UP\n26 LE", 20},
+        {"recorded with a joystick", "# kelmar 1.0.0 demo --joystick\n1 JX=200\n17 JX=-90 JB=0\n", 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteTextFile(Path("demo.txt"), c.Text);
+        ReplayRun run = RunReplay(Folder, {"--input", "demo.txt", "--trace", "own.jsonl"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err.find("ended after"), std::string::npos) << run.Err;
+        run =
+            RunReplay(Folder, {"--frames", std::to_string(c.Frames), "--input", "demo.txt", "--trace", "given.jsonl"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        std::vector<uint8_t> own = ReadFileBytes(Path("own.jsonl"));
+        EXPECT_EQ(own, ReadFileBytes(Path("given.jsonl")));
+        std::vector<TraceFrame> frames;
+        std::string error;
+        ASSERT_TRUE(ReadTrace(Path("own.jsonl"), &frames, &error)) << error;
+        EXPECT_EQ(frames.back().F, c.Frames);
+    }
+
+    const Case refused[] = {
+        {"no demo", "1 LEFT\n30 ESC\n", 0},
+        {"a demo's first line only", "# kelmar 1.0.0 demo\n", 0},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.Name);
+        WriteTextFile(Path("demo.txt"), c.Text);
+        ReplayRun run = RunReplay(Folder, {"--input", "demo.txt", "--trace", "t.jsonl"});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find("--frames N is required: "), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Try 'kelmar-replay --help'"), std::string::npos) << run.Err;
+    }
+}
+
 TEST_F(ReplayToolTest, SameScriptGivesTheSameTrace)
 {
     WriteTextFile(Path("play.txt"), "1 CTRL LEFT\n60 SHIFT UP\n120 SPACE RIGHT\n180 CTRL SPACE DOWN\n230\n250 CTRL\n");

@@ -117,6 +117,21 @@ int main(int argc, char** argv)
             fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
             return 2;
         }
+        if (Options.Frames == 0) {
+            // A demo runs to its last line: the frame of Esc, the length line written when the
+            // game ended otherwise, or the last whole line of a demo cut short.
+            const char* missing = nullptr;
+            if (PlaybackHeader().Program.empty())
+                missing = "is no demo (its first line is not a demo's)";
+            else if (PlaybackSteps().empty())
+                missing = "is a demo without a frame";
+            if (missing) {
+                fprintf(stderr, "kelmar-replay: --frames N is required: %s %s\nTry 'kelmar-replay --help'.\n",
+                        Options.InputPath.c_str(), missing);
+                return 2;
+            }
+            Options.Frames = PlaybackSteps().back().Frame;
+        }
         // A demo the game recorded with a joystick attached says so in its first line.
         if (PlaybackHeader().Joystick)
             Options.Joystick = true;

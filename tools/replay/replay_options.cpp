@@ -8,12 +8,17 @@
 static const char UsageText[] =
     "Usage: kelmar-replay --frames N [--input SCRIPT] [--trace FILE] [--shots DIR [--every K]] [--joystick]\n"
     "                     [--sound-effects] [--mix FILE]\n"
+    "       kelmar-replay --input DEMO [--frames N] [the other options above]\n"
     "\n"
     "Plays the game without a window or sound device for N frames, holding the\n"
     "input of an input script, and writes the game's state after every frame. Run\n"
     "it from the folder that holds data/, like the game.\n"
     "\n"
-    "  --frames N      stop after N frames (1 or more); holding ESC ends the run earlier\n"
+    "  --frames N      stop after N frames (1 or more); holding ESC ends the run earlier.\n"
+    "                  Without it, a demo recorded by 'kelmar --record' runs to its\n"
+    "                  last line (the frame of Esc, the line that gives the demo's\n"
+    "                  length, or the last whole line of a demo cut short); any\n"
+    "                  other input script needs it\n"
     "  --input SCRIPT  the held input, one line per change: FRAME TOKEN...\n"
     "                  from frame FRAME on (1 = the first frame) exactly the listed\n"
     "                  inputs are held, until the next line; FRAME values strictly increase.\n"
@@ -146,7 +151,8 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
     }
     if (options->Help || options->Version)
         return true;
-    if (!haveFrames) {
+    // Without --frames the script must be a demo, which says how long it is: known once it is read.
+    if (!haveFrames && !haveInput) {
         *error = "--frames N is required";
         return false;
     }

@@ -5,7 +5,7 @@
 #include <string>
 
 struct ReplayOptions {
-    int32_t Frames;         // frames to run (1 or more)
+    int32_t Frames;         // frames to run (1 or more); 0: not given, the demo's own length
     std::string InputPath;  // input script; empty: nothing is held
     std::string TracePath;  // state trace; empty: none, "-": standard output
     std::string ShotsDir;   // folder for the frame pictures; empty: none
