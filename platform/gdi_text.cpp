@@ -585,7 +585,8 @@ void PaintLayout(IDirectDrawSurface7* surface, const TextLayout& layout, int64_t
                     corner[dotAt[dot]] = (uint8_t)pixel;
             }
         } else if (bpp == 2) {
-            BlendDots16(corner, dotAt + dot, dotAlpha + dot, part.DotsEnd - dot, *blends);
+            if (part.DotsEnd > dot)  // blends is only looked up for a layout with dots
+                BlendDots16(corner, dotAt + dot, dotAlpha + dot, part.DotsEnd - dot, *blends);
             dot = part.DotsEnd;
         } else {
             for (; dot < part.DotsEnd; dot++) {
