@@ -2,7 +2,7 @@
 # Builds the benchmarks in a release build (installing what is missing), runs
 # every one of them and prints one table: each figure, its peer or bound
 # measured in the same run, their ratio, the ratio's goal and whether it is met.
-# The present and pacing benchmarks run on private Xvfb screens. Each program's
+# The present, start and pacing benchmarks run on private Xvfb screens. Each program's
 # own output is kept in BUILD/bench-logs/. About 6 minutes (and a first build of
 # the browser build for the page's frame rate, bench/web/run.sh).
 # Usage: bash bench/run-all.sh [BUILD]   (default build-rel)
@@ -36,6 +36,7 @@ run replay-base bash "$here/bench/replay/compare.sh" "$build"
 run replay-text env REPLAY_FRAMES=50000 REPLAY_RUNS=5 REPLAY_GOAL=2.0 REPLAY_SHOT_FRAMES=7000 REPLAY_SHOT_EVERY=100 \
   bash "$here/bench/replay/compare.sh" "$build" 0eddc91
 run present bash "$here/bench/present/run.sh" "$build"
+run start bash "$here/bench/start/run.sh" "$build"
 run web bash "$here/bench/web/run.sh"
 echo "running pacing ..." >&2
 PACING_TABLE=$rows bash "$here/bench/pacing/run.sh" "$build" >"$logs/pacing.txt" 2>&1 || echo "pacing failed: see $logs/pacing.txt" >&2

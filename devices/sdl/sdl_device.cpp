@@ -200,6 +200,11 @@ bool DeviceSetMode(HWND, int width, int height, int bpp)
     if (!SdlState.Window)
         return false;
     SdlWatchDisplay(SdlState.Window);
+    // With no window manager a full-screen window is just this borderless one at the screen's
+    // size and place; asked for full screen, SDL would wait in vain for one to answer, 100 ms
+    // before the first picture. Alt+Enter back to full screen asks SDL as ever.
+    if (FullScreen && SdlX11WithoutWindowManager(SdlState.Window))
+        SDL_SetWindowFullscreen(SdlState.Window, 0);
     ApplyIcon();
     SDL_ShowCursor(CursorVisible ? SDL_ENABLE : SDL_DISABLE);
     UpdateWindowLayout();

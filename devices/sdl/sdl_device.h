@@ -45,6 +45,9 @@ void SdlWaitPresented();
 // The window was resized (true) or exposed (false): the next picture is laid out or pushed whole.
 void SdlWindowChanged(bool resized);
 
+// sdl_window_manager.cpp: true when the window is on an X screen that no window manager looks after.
+bool SdlX11WithoutWindowManager(SDL_Window* window);
+
 // sdl_display_loss.cpp: a lost connection to the window's X server no longer ends the process
 // from inside Xlib; it is noted for SdlDisplayLost (sdl_options.h), with one line on stderr.
 void SdlWatchDisplay(SDL_Window* window);
