@@ -1,4 +1,4 @@
-// The committed pictures, icon source and desktop icons are exactly what the generator writes:
+// The committed pictures, the icon source and file, and the desktop icons are exactly what the generator writes:
 // a change to the generator is a change to the files, reviewed together.
 #include "art_sheets.h"
 
@@ -27,7 +27,7 @@ TEST(Generator, ReproducesTheCommittedFiles)
 {
     std::string dir = RunGenerator();
     ASSERT_FALSE(dir.empty());
-    std::vector<std::string> files = {"app/icon_resource.cpp", "data/palette.bmp"};
+    std::vector<std::string> files = {"app/icon_resource.cpp", "app/icon.ico", "data/palette.bmp"};
     for (int i = 0; i < SheetCount; i++)
         files.push_back(std::string("data/") + Sheets[i].Name);
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})

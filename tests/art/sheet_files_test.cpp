@@ -1,6 +1,6 @@
 // The committed pictures as files: header fields as the loader reads them,
 // frame layout, transparency, edge colors, hitboxes, animation, the palette
-// and the window icon.
+// and the window icon, also as the Windows build's icon file.
 #include "art_sheets.h"
 
 #include "resource.h"
@@ -334,6 +334,32 @@ TEST(Icon, ShipIn16Colors)
     // The corners show the desktop.
     for (int at : {0, 31, 31 * 32, 32 * 32 - 1})
         EXPECT_EQ(0u, icon.Palette[icon.Indices[at]] >> 24);
+}
+
+// app/icon.ico, which the Windows build makes its group icon 101, is the same picture as the
+// layer's resource 101, as ImageMagick reads it: the colors, and the mask where entry 0 is.
+TEST(Icon, WindowsIconFileIsTheSameImage)
+{
+    std::string dir = MakeTempFolder("icon");
+    ASSERT_FALSE(dir.empty());
+    std::string rgba = dir + "/icon.rgba";
+    ASSERT_EQ(
+        0, RunShell("convert '" + std::string(KELMAR_SOURCE_DIR) + "/app/icon.ico' -depth 8 'rgba:" + rgba + "' 2>&1"));
+    std::vector<uint8_t> pixels = ReadFileBytes(rgba);
+    RemoveFolder(dir);
+    ASSERT_EQ((size_t)32 * 32 * 4, pixels.size()) << "one 32 x 32 image";
+    const IconResource& icon = ProgramIcons[0];
+    int differing = 0;
+    for (int i = 0; i < 32 * 32; i++) {
+        uint32_t color = icon.Palette[icon.Indices[i]];
+        const uint8_t* p = &pixels[(size_t)i * 4];
+        bool same = (color >> 24) == 0
+            ? p[3] == 0
+            : p[3] == 0xFF && p[0] == (uint8_t)(color >> 16) && p[1] == (uint8_t)(color >> 8) && p[2] == (uint8_t)color;
+        if (!same && differing++ < 5)
+            ADD_FAILURE() << "pixel " << i % 32 << "," << i / 32 << " differs";
+    }
+    EXPECT_EQ(0, differing);
 }
 
 }  // namespace

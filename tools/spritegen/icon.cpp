@@ -110,7 +110,7 @@ static int Nearest(const std::vector<std::array<int, 3>>& colors, const uint8_t*
     return best;
 }
 
-std::string IconSource()
+IconColorTable QuantizeIcon()
 {
     Image im = IconImage();
     std::vector<int> opaque;
@@ -146,6 +146,24 @@ std::string IconSource()
     for (int p : opaque)
         assigned[p] = Nearest(colors, &im.Rgb[(size_t)p * 3]);
 
+    IconColorTable table;
+    for (int i = 0; i < 16; i++) {
+        uint32_t value = 0;
+        if (i > 0 && i - 1 < (int)colors.size())
+            value = 0xFF000000u | (uint32_t)colors[i - 1][0] << 16 | (uint32_t)colors[i - 1][1] << 8
+                | (uint32_t)colors[i - 1][2];
+        else if (i > 0)
+            value = 0xFF000000u;
+        table.Palette[i] = value;
+    }
+    for (int p = 0; p < IconSize * IconSize; p++)
+        table.Indices[p] = (uint8_t)(im.Opaque[p] ? assigned[p] + 1 : 0);
+    return table;
+}
+
+std::string IconSource()
+{
+    IconColorTable table = QuantizeIcon();
     std::string out;
     char line[160];
     out += "// The window icon (resource 101): the ship, 32 x 32 in 16 colors.\n";
@@ -154,12 +172,7 @@ std::string IconSource()
     out += "// clang-format off\n";
     out += "static const uint32_t IconPalette[16] = {\n";
     for (int i = 0; i < 16; i++) {
-        uint32_t value = 0;
-        if (i > 0 && i - 1 < (int)colors.size())
-            value = 0xFF000000u | (uint32_t)colors[i - 1][0] << 16 | (uint32_t)colors[i - 1][1] << 8
-                | (uint32_t)colors[i - 1][2];
-        else if (i > 0)
-            value = 0xFF000000u;
+        uint32_t value = table.Palette[i];
         std::snprintf(line, sizeof line, "%s0x%08X,%s", i % 4 == 0 ? "    " : " ", value, i % 4 == 3 ? "\n" : "");
         out += line;
     }
@@ -169,7 +182,7 @@ std::string IconSource()
         out += "   ";
         for (int x = 0; x < IconSize; x++) {
             int p = y * IconSize + x;
-            std::snprintf(line, sizeof line, " %d,", im.Opaque[p] ? assigned[p] + 1 : 0);
+            std::snprintf(line, sizeof line, " %d,", table.Indices[p]);
             out += line;
         }
         out += "\n";
@@ -178,5 +191,56 @@ std::string IconSource()
     out += "// clang-format on\n\n";
     out += "const IconResource ProgramIcons[] = {{101, 32, 32, IconPalette, IconIndices}};\n";
     out += "const int ProgramIconCount = 1;\n";
+    return out;
+}
+
+// Appends value as count little-endian bytes.
+static void PutLittle(std::vector<uint8_t>* out, uint32_t value, int count)
+{
+    for (int i = 0; i < count; i++)
+        out->push_back((uint8_t)(value >> (8 * i)));
+}
+
+std::vector<uint8_t> IconFile()
+{
+    IconColorTable table = QuantizeIcon();
+    const int xorRow = IconSize / 2, andRow = 4;  // 4 bits a pixel; 1 bit a pixel, rows of 4-byte units
+    const int imageBytes = 40 + 16 * 4 + (xorRow + andRow) * IconSize;
+    std::vector<uint8_t> out;
+    PutLittle(&out, 0, 2);  // the directory: reserved, type 1 (icon), one image
+    PutLittle(&out, 1, 2);
+    PutLittle(&out, 1, 2);
+    out.push_back(IconSize);  // its entry: width, height, colors, reserved
+    out.push_back(IconSize);
+    out.push_back(16);
+    out.push_back(0);
+    PutLittle(&out, 1, 2);  // planes, bits a pixel
+    PutLittle(&out, 4, 2);
+    PutLittle(&out, imageBytes, 4);
+    PutLittle(&out, 22, 4);  // where the image starts
+    // The image: an info header whose height counts the color rows and the mask's.
+    for (uint32_t value : {40u, (uint32_t)IconSize, 2u * IconSize})
+        PutLittle(&out, value, 4);
+    PutLittle(&out, 1, 2);
+    PutLittle(&out, 4, 2);
+    for (uint32_t value : {0u, (uint32_t)(xorRow + andRow) * IconSize, 0u, 0u, 16u, 0u})
+        PutLittle(&out, value, 4);
+    for (uint32_t color : table.Palette) {  // blue, green, red, 0; the mask shows the transparent pixels
+        out.push_back((uint8_t)color);
+        out.push_back((uint8_t)(color >> 8));
+        out.push_back((uint8_t)(color >> 16));
+        out.push_back(0);
+    }
+    for (int y = IconSize - 1; y >= 0; y--)  // rows bottom-up, two pixels a byte, the left one high
+        for (int x = 0; x < IconSize; x += 2)
+            out.push_back((uint8_t)(table.Indices[y * IconSize + x] << 4 | table.Indices[y * IconSize + x + 1]));
+    for (int y = IconSize - 1; y >= 0; y--)  // the mask: 1 where the desktop shows through
+        for (int x = 0; x < IconSize; x += 8) {
+            uint8_t bits = 0;
+            for (int i = 0; i < 8; i++)
+                if (table.Palette[table.Indices[y * IconSize + x + i]] >> 24 == 0)
+                    bits |= (uint8_t)(0x80 >> i);
+            out.push_back(bits);
+        }
     return out;
 }

@@ -1,5 +1,5 @@
 // spritegen OUTDIR: draws every picture the game reads and writes
-// OUTDIR/data/*.bmp, OUTDIR/app/icon_resource.cpp and the desktop icons
+// OUTDIR/data/*.bmp, OUTDIR/app/icon_resource.cpp and icon.ico, the desktop icons
 // OUTDIR/dist/icons/kelmar-SIZE.png; the output depends on
 // nothing but this code. spritegen --mock FILE writes a made-up 1024 x 768
 // frame of play composed from the same sheets.
@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     ok = Write(dir + "/data/palette.bmp", PaletteFile()) && ok;
     std::string icon = IconSource();
     ok = Write(dir + "/app/icon_resource.cpp", std::vector<uint8_t>(icon.begin(), icon.end())) && ok;
+    ok = Write(dir + "/app/icon.ico", IconFile()) && ok;
     for (int size : DesktopIconSizes)
         ok = Write(dir + "/dist/icons/kelmar-" + std::to_string(size) + ".png", DesktopIconPng(size)) && ok;
     return ok ? 0 : 1;
