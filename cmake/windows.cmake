@@ -19,3 +19,20 @@ set(KELMAR_FONT_MATCH platform/host/windows/font_match.cpp)
 set(KELMAR_HOST_FILES platform/host/windows/host.cpp)
 # The C++ and threads runtimes go into the programs, so that only SDL2.dll ships beside them.
 add_link_options(-static)
+# The programs' Windows resources: group icon 101 made from app/icon.ico (which spritegen writes
+# from the same colors as the layer's resource 101), the version, and the manifest (per-monitor
+# DPI awareness, UTF-8 as the active code page, long paths, the systems it was made for).
+enable_language(RC)
+function(kelmar_windows_resources TARGET IDENTITY DESCRIPTION)
+  set(KELMAR_RC_NAME ${TARGET})
+  set(KELMAR_RC_FILE ${TARGET}.exe)
+  set(KELMAR_RC_IDENTITY ${IDENTITY})
+  set(KELMAR_RC_DESCRIPTION ${DESCRIPTION})
+  set(KELMAR_RC_ICON ${CMAKE_SOURCE_DIR}/app/icon.ico)
+  set(folder ${CMAKE_BINARY_DIR}/windows)
+  set(KELMAR_RC_MANIFEST ${folder}/${TARGET}.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/dist/windows/program.manifest.in ${KELMAR_RC_MANIFEST} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/dist/windows/program.rc.in ${folder}/${TARGET}.rc @ONLY)
+  set_source_files_properties(${folder}/${TARGET}.rc PROPERTIES OBJECT_DEPENDS "${KELMAR_RC_ICON};${KELMAR_RC_MANIFEST}")
+  target_sources(${TARGET} PRIVATE ${folder}/${TARGET}.rc)
+endfunction()

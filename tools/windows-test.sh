@@ -8,6 +8,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$here/build-release}" && pwd)
 start=$SECONDS
+# wrestool and xmllint read the programs' resources; the names outside a code page are tried
+# with Wine in a Russian and an American locale.
+"$here/tools/install-packages.sh" icoutils libxml2-utils locales
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+for locale in ru_RU en_US; do
+  grep -qx "$locale.utf8" <<<"$(locale -a)" || $sudo localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+done
 rm -rf "$here/build-windows/wineprefix"
 "$here/tools/windows.sh" >/dev/null
 echo "windows build: $((SECONDS - start)) s" >&2
