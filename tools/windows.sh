@@ -12,8 +12,8 @@ out="$here/build-windows"
 deps="$out/deps"
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
-# unzip: the checks unpack the zip they test.
-"$here/tools/install-packages.sh" g++-mingw-w64-x86-64-posix wine64 cmake dpkg-dev zip unzip fonts-liberation2
+# unzip: the checks unpack the zip they test. wine: the wine command, to try the zip with.
+"$here/tools/install-packages.sh" g++-mingw-w64-x86-64-posix wine64 wine cmake dpkg-dev zip unzip fonts-liberation2
 toolchain="$here/cmake/mingw-w64.cmake"
 
 timed() {   # timed NAME COMMAND...: runs the command quietly, says how long it took
