@@ -13,5 +13,5 @@ std::string ResolveFileName(const std::string& name);
 // where both exist, by their resolved absolute paths where either does not.
 bool SameFile(const std::string& a, const std::string& b);
 // Prints a note on stderr when the working folder holds no data/ folder of sprite sheets (the
-// game then runs with nothing drawn from them), naming the folder looked in.
-void NoteMissingSheets(const char* program);
+// game then runs with nothing drawn from them), naming the folder looked in; true when it did.
+bool NoteMissingSheets(const char* program);

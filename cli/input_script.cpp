@@ -291,7 +291,7 @@ bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptErr
             std::string("cannot read the input script ") + path + ": it is " + kind + ", not a regular file";
         return false;
     }
-    FILE* file = fopen(path, "rb");
+    FILE* file = HostOpenStream(path, "rb");
     if (!file) {
         error->Message = std::string("cannot read the input script ") + path + ": " + strerror(errno);
         return false;

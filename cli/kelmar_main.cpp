@@ -187,9 +187,27 @@ static void NotePlaybackDifferences()
                 PlaybackPath.c_str(), line);
 }
 
+// The note once more in a message box where standard error is seen by no one: most often
+// kelmar.exe opened inside the zip, which Explorer runs alone in a temporary folder. It says
+// where the sheets were looked for and what to do; the game then starts as it would have.
+static void ShowMissingSheetsNote()
+{
+    if (!HostReadsBesideProgram())
+        return;  // no box there: the note on stderr is the one
+    std::string here = HostWorkingFolder(), beside = HostProgramFolder();
+    std::string text = "Kelmar found no data folder with its pictures in\n\n" + here + "\n\n";
+    if (!HostSameName(here.c_str(), beside.c_str()))
+        text += "nor beside kelmar.exe in\n\n" + beside + "\n\n";
+    text += "Unpack the whole zip into a folder (Extract All) and start kelmar.exe there:\n"
+            "it needs the data and fonts folders and SDL2.dll beside it.\n\n"
+            "The game starts now, but without its pictures.";
+    HostShowNote("Kelmar", text.c_str());
+}
+
 int main(int argc, char** argv)
 {
     HostPrepareStandardStreams();
+    HostProgramArguments(&argc, &argv);
     std::string error;
     if (!ParseOptions(Options, OptionCount, argc, argv, &error)) {
         std::string usage;
@@ -228,7 +246,8 @@ int main(int argc, char** argv)
         }
         SdlStartFrameStats();
     }
-    NoteMissingSheets("kelmar");
+    if (NoteMissingSheets("kelmar"))
+        ShowMissingSheetsNote();
     EndOnHangUp();
     AttachDemoTaps();
     SetSavePower(SavePower);

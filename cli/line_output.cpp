@@ -1,14 +1,11 @@
 #include "line_output.h"
 
-#include <fcntl.h>
+#include "host/host.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#ifndef O_BINARY
-#define O_BINARY 0  // Windows' C runtime would write CR before each LF without it
-#endif
 
 // Lines kept back before they go to the system, when not live.
 static const size_t BlockBytes = 1 << 20;
@@ -16,9 +13,12 @@ static const size_t BlockBytes = 1 << 20;
 bool OpenLineOutput(LineOutput* out, const std::string& path, bool live, std::string* error)
 {
     out->Own = path != "-";
-    out->Fd = out->Own ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666) : 1;
+    out->Fd = out->Own ? HostCreateOutput(path.c_str()) : 1;
     if (out->Fd < 0) {
-        *error = strerror(errno);
+        // Windows refuses a folder as a file with "access denied": say what it is, as Linux does.
+        int reason = errno;
+        const char* kind = reason == EACCES ? HostNotRegularFile(path.c_str()) : nullptr;
+        *error = strerror(kind && strcmp(kind, "a folder") == 0 ? EISDIR : reason);
         return false;
     }
     out->Live = live;

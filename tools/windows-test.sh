@@ -20,6 +20,6 @@ rm -rf "$here/build-windows/wineprefix"
 "$here/tools/windows.sh" >/dev/null
 echo "windows build: $((SECONDS - start)) s" >&2
 cmake "$native" >/dev/null
-cmake --build "$native" -j"$(nproc)" --target kelmar-replay e2e_screen_check
+cmake --build "$native" -j"$(nproc)" --target kelmar kelmar-replay e2e_screen_check
 (cd "$native" && ctest -L wine --output-on-failure --timeout 300)
 echo "windows checks: $((SECONDS - start)) s" >&2

@@ -3,12 +3,15 @@
 // programs around the game need. POSIX (posix/host.cpp) or the Windows API
 // (windows/host.cpp), one of them linked; every routine has a body on both.
 // The layer's paths may use '\' or '/' and its failures give a Win32 error code; the
-// programs' names are the system's own. Plain types only: the Windows side includes
+// programs' names are the system's own. Names are UTF-8 on Windows too, in the layer's "A"
+// routines as well, as they are where the system's active code page is UTF-8 (which the
+// programs' manifest asks for). Plain types only: the Windows side includes
 // the system's headers, not the layer's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // An open file or mapping of the machine: a descriptor or a system handle.
@@ -75,7 +78,28 @@ bool HostFileIdentity(const char* path, bool* regular, uint64_t* volume, uint64_
 bool HostResolvedName(const char* name, std::string* resolved);
 // Creates a folder; false with errno set.
 bool HostMakeFolder(const char* path);
+// Whether files can be made in the folder; false with errno set.
+bool HostFolderWritable(const char* path);
+// Creates or empties a file for writing (binary); a descriptor, or -1 with errno set.
+int HostCreateOutput(const char* path);
+// fopen() of a name.
+FILE* HostOpenStream(const char* path, const char* mode);
+// The working folder as the player knows it; empty when it cannot be told.
+std::string HostWorkingFolder();
+// Whether two names, not both of files that are there, are one file's name as the system
+// compares them: made absolute with the links of what is there resolved (Windows: the short
+// 8.3 names made long, and without case).
+bool HostSameName(const char* a, const char* b);
+// A name of an existing file that a library's own file calls can open: the name itself,
+// or on Windows, where they take the ANSI code page, the name in it or its 8.3 short name.
+std::string HostLibraryName(const std::string& path);
+// Shows a note in a message box and waits until it is closed, where a program's standard
+// error may be seen by no one (Windows: a program started from Explorer); nothing elsewhere.
+void HostShowNote(const char* caption, const char* text);
+// Replaces the arguments the C runtime made with the command line's own in the programs'
+// encoding, UTF-8 (Windows: the runtime's are in the ANSI code page); nothing elsewhere.
+void HostProgramArguments(int* argc, char*** argv);
 // Gives a program without a console of its own the console it was started from, for its
-// standard output and error, and writes both byte for byte (no CR before LF); nothing where
-// the streams are always the ones it was started with.
+// standard output and error, and writes both byte for byte (no CR before LF), shown on a
+// console as UTF-8; nothing where the streams are always the ones it was started with.
 void HostPrepareStandardStreams();

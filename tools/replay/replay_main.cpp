@@ -19,7 +19,6 @@
 #include "host/host.h"
 #include "win32.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,18 +54,21 @@ static bool PrepareOutputs(std::string* error)
 {
     if (!Options.TracePath.empty() && !StartTrace(Options.TracePath, true, error))
         return false;
-    if (!Options.MixPath.empty() && !(MixFile = fopen(Options.MixPath.c_str(), "wb"))) {
+    if (!Options.MixPath.empty() && !(MixFile = HostOpenStream(Options.MixPath.c_str(), "wb"))) {
         *error = "cannot create the mix file " + Options.MixPath + ": " + strerror(errno);
         return false;
     }
     if (!Options.ShotsDir.empty()) {
         const char* dir = Options.ShotsDir.c_str();
-        struct stat info;
-        if (stat(dir, &info) != 0 && !HostMakeFolder(dir)) {
+        bool regular;
+        uint64_t volume, index;
+        bool there = HostNotRegularFile(dir) || HostFileIdentity(dir, &regular, &volume, &index);
+        if (!there && !HostMakeFolder(dir)) {
             *error = "cannot create the folder " + Options.ShotsDir + ": " + strerror(errno);
             return false;
         }
-        if (stat(dir, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        const char* kind = HostNotRegularFile(dir);
+        if (!kind || strcmp(kind, "a folder") != 0) {
             *error = Options.ShotsDir + " is not a folder";
             return false;
         }
@@ -78,7 +80,7 @@ static bool PrepareOutputs(std::string* error)
                 + " for " + std::to_string(Options.Frames) + " frames";
             return false;
         }
-        if (access(dir, W_OK | X_OK) != 0) {
+        if (!HostFolderWritable(dir)) {
             *error = "cannot write into the folder " + Options.ShotsDir + ": " + strerror(errno);
             return false;
         }
@@ -89,6 +91,7 @@ static bool PrepareOutputs(std::string* error)
 int main(int argc, char** argv)
 {
     HostPrepareStandardStreams();  // the same bytes on standard output as everywhere
+    HostProgramArguments(&argc, &argv);
     std::string error;
     if (!ParseReplayOptions(argc, argv, &Options, &error)) {
         fprintf(stderr, "kelmar-replay: %s\nTry 'kelmar-replay --help'.\n", error.c_str());

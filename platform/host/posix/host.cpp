@@ -300,3 +300,82 @@ bool HostMakeFolder(const char* path)
 void HostPrepareStandardStreams()
 {
 }
+
+bool HostFolderWritable(const char* path)
+{
+    return access(path, W_OK | X_OK) == 0;
+}
+
+int HostCreateOutput(const char* path)
+{
+    return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+FILE* HostOpenStream(const char* path, const char* mode)
+{
+    return fopen(path, mode);
+}
+
+std::string HostWorkingFolder()
+{
+    char here[PATH_MAX];
+    return getcwd(here, sizeof here) ? here : "";
+}
+
+// An absolute path with the links of the longest leading part that exists resolved, and
+// ".", ".." and doubled slashes taken out of the rest.
+static std::string AbsolutePath(const std::string& name)
+{
+    std::string path = name;
+    if (path.empty() || path[0] != '/')
+        path = HostWorkingFolder() + "/" + path;
+    std::string existing = path, rest;
+    for (;;) {
+        std::string resolved;
+        if (HostResolvedName(existing.c_str(), &resolved)) {
+            path = resolved + rest;
+            break;
+        }
+        size_t slash = existing.find_last_of('/');
+        if (slash == std::string::npos || slash == 0) {
+            path = existing + rest;
+            break;
+        }
+        rest = existing.substr(slash) + rest;
+        existing.erase(slash);
+    }
+    std::string out;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            size_t slash = out.find_last_of('/');
+            out.erase(slash == std::string::npos ? 0 : slash);
+        } else if (!part.empty() && part != ".") {
+            out += "/" + part;
+        }
+        start = end + 1;
+    }
+    return out.empty() ? "/" : out;
+}
+
+bool HostSameName(const char* a, const char* b)
+{
+    return AbsolutePath(a) == AbsolutePath(b);
+}
+
+std::string HostLibraryName(const std::string& path)
+{
+    return path;
+}
+
+void HostShowNote(const char*, const char*)
+{
+}
+
+void HostProgramArguments(int*, char***)
+{
+}

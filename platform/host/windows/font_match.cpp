@@ -12,8 +12,9 @@
 bool MatchFontFile(const char*, int weight, bool, bool, std::vector<char>* file, int* index, int* foundWeight)
 {
     bool bold = weight >= 600;
-    std::string path =
-        HostProgramFolder() + (bold ? "\\fonts\\LiberationSans-Bold.ttf" : "\\fonts\\LiberationSans-Regular.ttf");
+    // FreeType opens the file through the system's calls in the ANSI code page.
+    std::string path = HostLibraryName(
+        HostProgramFolder() + (bold ? "\\fonts\\LiberationSans-Bold.ttf" : "\\fonts\\LiberationSans-Regular.ttf"));
     file->assign(path.c_str(), path.c_str() + path.size() + 1);
     *index = 0;
     *foundWeight = bold ? FW_BOLD : FW_NORMAL;

@@ -1,40 +1,88 @@
 // The layer's host on the Windows API: files and mappings and the program's
-// folders and console (host.h). The wide forms of the calls
-// are used, with paths converted from the ANSI code page. A relative path not
-// found for reading in the working folder is read from the program's folder, so
-// that the game started from elsewhere finds its data\ beside it while it writes
-// where it runs.
+// folders, names and console (host.h). Names are UTF-8 inside the program and go
+// to the wide forms of the calls, so that any name works whatever the system's
+// ANSI code page can hold; names longer than the old MAX_PATH limit are given the
+// \\?\ prefix. A relative path not found for reading in the working folder is read
+// from the program's folder, so that the game started from elsewhere finds its
+// data\ beside it while it writes where it runs.
 #include "host/host.h"
 
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 static std::wstring Wide(const char* text)
 {
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
     if (n <= 0)
         return std::wstring();
     std::wstring wide((size_t)n, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
     wide.resize((size_t)n - 1);
     return wide;
 }
 
-static std::string Narrow(const wchar_t* text)
+// The text in the code page given (UTF-8 unless told); *lost, when asked, says whether a
+// character had no place there.
+static std::string Narrow(const wchar_t* text, UINT codePage = CP_UTF8, bool* lost = nullptr)
 {
-    int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    BOOL defaulted = FALSE;
+    BOOL* asked = lost && codePage != CP_UTF8 ? &defaulted : nullptr;
+    DWORD flags = asked ? WC_NO_BEST_FIT_CHARS : 0;
+    int n = WideCharToMultiByte(codePage, flags, text, -1, nullptr, 0, nullptr, asked);
+    if (lost)
+        *lost = n <= 0 || defaulted;
     if (n <= 0)
         return std::string();
     std::string narrow((size_t)n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], n, nullptr, nullptr);
+    WideCharToMultiByte(codePage, flags, text, -1, &narrow[0], n, nullptr, asked);
     narrow.resize((size_t)n - 1);
     return narrow;
+}
+
+// The absolute form of a name, "." and ".." taken out and '/' made '\\'.
+static std::wstring FullName(const std::wstring& name)
+{
+    DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return name;
+    std::wstring full((size_t)n, L'\0');
+    n = GetFullPathNameW(name.c_str(), n, &full[0], nullptr);
+    full.resize(n);
+    return full;
+}
+
+// A name as the wide calls take it. One too long for MAX_PATH (less room for an 8.3 file
+// name, as folders need) is made absolute with the \\?\ prefix, which the system takes at
+// any length whether or not long paths are switched on for it.
+static std::wstring SystemName(const char* path)
+{
+    std::wstring wide = Wide(path);
+    if (wide.compare(0, 4, L"\\\\?\\") == 0)
+        return wide;
+    std::wstring full = FullName(wide);
+    if (full.size() < MAX_PATH - 12)
+        return wide;
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+// A name the system gave, as the player knows it: without the \\?\ prefix of a local one.
+static std::string ShownName(const std::wstring& name)
+{
+    if (name.compare(0, 4, L"\\\\?\\") == 0 && name.compare(4, 4, L"UNC\\") != 0)
+        return Narrow(name.c_str() + 4);
+    return Narrow(name.c_str());
 }
 
 static bool Failed(uint32_t* error)
@@ -59,7 +107,8 @@ static HANDLE OpenOne(const char* path, bool reading, bool writing, uint32_t cre
     DWORD access = (reading ? GENERIC_READ : 0) | (writing ? GENERIC_WRITE : 0);
     // Shared like a POSIX descriptor: others may read, write, rename or delete it meanwhile.
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = CreateFileW(Wide(path).c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(SystemName(path).c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     *error = GetLastError();  // ERROR_ALREADY_EXISTS for the "always" forms
     return file;
 }
@@ -183,14 +232,14 @@ uint64_t HostBackedBytes(const HostView&, uint64_t, uint64_t bytes)
 
 bool HostMoveFile(const char* from, const char* to, bool replace, uint32_t* error)
 {
-    if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    if (!MoveFileExW(SystemName(from).c_str(), SystemName(to).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
         return Failed(error);
     return true;
 }
 
 bool HostDeleteFile(const char* path, uint32_t* error)
 {
-    if (!DeleteFileW(Wide(path).c_str()))
+    if (!DeleteFileW(SystemName(path).c_str()))
         return Failed(error);
     return true;
 }
@@ -199,12 +248,15 @@ const std::string& HostProgramFolder()
 {
     static std::string folder;
     if (folder.empty()) {
-        wchar_t path[MAX_PATH * 4];
-        DWORD n = GetModuleFileNameW(nullptr, path, (DWORD)(sizeof path / sizeof path[0]));
-        if (n > 0 && n < sizeof path / sizeof path[0]) {
-            std::wstring wide(path, n);
-            size_t slash = wide.find_last_of(L"\\/");
-            folder = Narrow(wide.substr(0, slash == std::wstring::npos ? 0 : slash).c_str());
+        // The name may be longer than MAX_PATH: the buffer grows until it holds it.
+        std::wstring path(MAX_PATH, L'\0');
+        DWORD n;
+        while ((n = GetModuleFileNameW(nullptr, &path[0], (DWORD)path.size())) >= path.size() && path.size() < 32768)
+            path.resize(path.size() * 2);
+        if (n > 0 && n < path.size()) {
+            path.resize(n);
+            size_t slash = path.find_last_of(L"\\/");
+            folder = ShownName(path.substr(0, slash == std::wstring::npos ? 0 : slash));
         }
         if (folder.empty())
             folder = ".";
@@ -215,7 +267,7 @@ const std::string& HostProgramFolder()
 // Whether the folder's contents can be written (tried by creating a file there).
 static bool FolderWritable(const char* folder)
 {
-    std::wstring probe = Wide(folder) + L"\\kelmar-write-probe.tmp";
+    std::wstring probe = SystemName((std::string(folder) + "\\kelmar-write-probe.tmp").c_str());
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -237,14 +289,14 @@ bool HostUseWritableFolder(const char* name, std::string* folder)
         return false;
     if (!SetCurrentDirectoryW(path.c_str()))
         return false;
-    *folder = Narrow(path.c_str());
+    *folder = ShownName(path);
     return true;
 }
 
 // Opened for no access at all, which neither waits for a pipe's other end nor reads a device.
 static HANDLE OpenToAsk(const char* path)
 {
-    return CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    return CreateFileW(SystemName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -268,7 +320,7 @@ bool HostFileIdentity(const char* path, bool* regular, uint64_t* volume, uint64_
 
 const char* HostNotRegularFile(const char* path)
 {
-    DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    DWORD attributes = GetFileAttributesW(SystemName(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return "a folder";
     // The C runtime takes a pipe or a device for a file at times; the system tells them apart.
@@ -288,27 +340,143 @@ bool HostReadsBesideProgram()
     return true;
 }
 
+static bool IsFolder(const char* name)
+{
+    DWORD attributes = GetFileAttributesW(SystemName(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool HostFolderFound(const char* name)
 {
-    struct stat info;
-    if (stat(name, &info) == 0 && S_ISDIR(info.st_mode))
-        return true;
-    return IsRelative(name) && stat(BesideProgram(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return IsFolder(name) || (IsRelative(name) && IsFolder(BesideProgram(name).c_str()));
 }
 
 bool HostResolvedName(const char* name, std::string* resolved)
 {
-    char text[MAX_PATH * 4];
-    struct stat info;
-    if (stat(name, &info) != 0 || !_fullpath(text, name, sizeof text))
+    std::wstring wide = SystemName(name);
+    if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES)
         return false;
-    *resolved = text;
+    *resolved = ShownName(FullName(wide));
     return true;
 }
 
 bool HostMakeFolder(const char* path)
 {
-    return mkdir(path) == 0;  // the C runtime takes no permission bits
+    if (CreateDirectoryW(SystemName(path).c_str(), nullptr))
+        return true;
+    DWORD error = GetLastError();
+    errno = error == ERROR_ALREADY_EXISTS ? EEXIST : error == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+    return false;
+}
+
+bool HostFolderWritable(const char* path)
+{
+    if (FolderWritable(path))
+        return true;
+    errno = EACCES;
+    return false;
+}
+
+int HostCreateOutput(const char* path)
+{
+    return _wopen(SystemName(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
+}
+
+FILE* HostOpenStream(const char* path, const char* mode)
+{
+    return _wfopen(SystemName(path).c_str(), Wide(mode).c_str());
+}
+
+std::string HostWorkingFolder()
+{
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n == 0)
+        return std::string();
+    std::wstring folder((size_t)n, L'\0');
+    n = GetCurrentDirectoryW(n, &folder[0]);
+    folder.resize(n);
+    return ShownName(folder);
+}
+
+// The name made absolute, with the short 8.3 names in the longest leading part that exists made long.
+static std::wstring LongFullName(const char* path)
+{
+    std::wstring full = FullName(Wide(path)), existing = full, rest;
+    for (;;) {
+        DWORD n = GetLongPathNameW(existing.c_str(), nullptr, 0);
+        if (n > 0) {
+            std::wstring longer((size_t)n, L'\0');
+            n = GetLongPathNameW(existing.c_str(), &longer[0], n);
+            longer.resize(n);
+            return longer + rest;
+        }
+        size_t slash = existing.find_last_of(L'\\');
+        if (slash == std::wstring::npos || slash < 3)
+            return full;
+        rest = existing.substr(slash) + rest;
+        existing.erase(slash);
+    }
+}
+
+// As the system compares names: made absolute (".\\", "..", '/' for '\\'), the short 8.3 names
+// of what exists made long, without case.
+bool HostSameName(const char* a, const char* b)
+{
+    std::wstring first = LongFullName(a), second = LongFullName(b);
+    return CompareStringOrdinal(first.c_str(), (int)first.size(), second.c_str(), (int)second.size(), TRUE)
+        == CSTR_EQUAL;
+}
+
+std::string HostLibraryName(const std::string& path)
+{
+    std::wstring wide = SystemName(path.c_str());
+    UINT codePage = GetACP();
+    bool lost;
+    std::string ansi = Narrow(wide.c_str(), codePage, &lost);
+    if (codePage == CP_UTF8 || !lost)
+        return ansi;
+    DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (n > 0) {
+        std::wstring shorter((size_t)n, L'\0');
+        n = GetShortPathNameW(wide.c_str(), &shorter[0], n);
+        shorter.resize(n);
+        ansi = Narrow(shorter.c_str(), codePage, &lost);
+        if (n > 0 && !lost)
+            return ansi;
+    }
+    return path;
+}
+
+void HostShowNote(const char* caption, const char* text)
+{
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+void HostProgramArguments(int* argc, char*** argv)
+{
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return;  // the C runtime's own, in the ANSI code page
+    texts.clear();
+    for (int i = 0; i < count; i++)
+        texts.push_back(Narrow(wide[i]));
+    LocalFree(wide);
+    pointers.clear();
+    for (std::string& text : texts)
+        pointers.push_back(&text[0]);
+    pointers.push_back(nullptr);
+    *argc = count;
+    *argv = pointers.data();
+}
+
+static UINT ConsoleCodePage = 0;
+
+static void RestoreConsoleCodePage()
+{
+    SetConsoleOutputCP(ConsoleCodePage);
 }
 
 void HostPrepareStandardStreams()
@@ -321,4 +489,11 @@ void HostPrepareStandardStreams()
     }
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // The messages are UTF-8: a console shows them so while the program runs, and gets its own
+    // code page back at the end. A file or a pipe takes the bytes as they are.
+    DWORD mode;
+    bool console =
+        GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) || GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+    if (console && (ConsoleCodePage = GetConsoleOutputCP()) != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        atexit(RestoreConsoleCodePage);
 }
