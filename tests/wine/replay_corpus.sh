@@ -4,9 +4,10 @@
 # traces, pictures and output equal byte for byte; so do the runs that only the
 # Windows side can get wrong: a trace to standard output (no CR before LF), F12
 # held twice (the second screen.bmp replaces the first), a demo whose first
-# line asks for the joystick, and the mix of that demo's sound effects. The Windows tool runs from the unpacked zip's
-# folder, started from folders without data\, so that it reads the sheets
-# beside it. On failure the outputs stay in ARTIFACTS.
+# line asks for the joystick, and the mix of that demo's sound effects. The
+# Windows tool runs from the unpacked zip's folder, started from folders without
+# data\, so that it reads the sheets and sounds beside it. On failure the
+# outputs stay in ARTIFACTS.
 # Usage: replay_corpus.sh NATIVE_REPLAY WINE_RUN ZIP SOURCE ARTIFACTS
 #   WINE_RUN  runs a Windows program under Wine: WINE_RUN PROGRAM.exe ARGS...
 set -u
