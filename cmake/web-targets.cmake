@@ -24,12 +24,17 @@ target_link_libraries(kelmar_page PRIVATE kelmar_cli kelmar_core kelmar_device_w
 # about 0.72 of its size with everything instrumented).
 target_link_options(kelmar_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
   -sASYNCIFY "-sASYNCIFY_IMPORTS=['WebYield','WebFetchDemo']" -sASYNCIFY_IGNORE_INDIRECT
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf@${KELMAR_FONT_DIR}/LiberationSans-Bold.ttf"
   "SHELL:--preload-file ${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf@${KELMAR_FONT_DIR}/LiberationSans-Regular.ttf")
+# The file packager takes a folder's files in the order the file system lists them; named one
+# by one in the order of their names, they are packed alike from any checkout.
+file(GLOB KELMAR_SHEETS CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/data data/*.bmp data/sounds/*.wav)
+list(SORT KELMAR_SHEETS)
+foreach(sheet ${KELMAR_SHEETS})
+  target_link_options(kelmar_page PRIVATE "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/${sheet}@/data/${sheet}")
+  set_property(TARGET kelmar_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/${sheet})
+endforeach()
 set_target_properties(kelmar_page PROPERTIES OUTPUT_NAME kelmar RUNTIME_OUTPUT_DIRECTORY ${KELMAR_PAGE_DIR})
-file(GLOB KELMAR_SHEETS CONFIGURE_DEPENDS data/*.bmp data/sounds/*.wav)
-set_property(TARGET kelmar_page APPEND PROPERTY LINK_DEPENDS ${KELMAR_SHEETS})
 configure_file(devices/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
 # The generators are desktop tools; the page packs the sheets and sounds they made.
 set_target_properties(spritegen soundgen PROPERTIES EXCLUDE_FROM_ALL TRUE)

@@ -15,6 +15,12 @@ jobs=$(nproc)
 # unzip: the checks unpack the zip they test. wine: the wine command, to try the zip with.
 "$here/tools/install-packages.sh" g++-mingw-w64-x86-64-posix wine64 wine cmake dpkg-dev zip unzip fonts-liberation2
 toolchain="$here/cmake/mingw-w64.cmake"
+# The same zip from the same source, whenever and wherever it is built: every time in it is the
+# date of debian/changelog's newest entry (the mingw linker stamps each .exe and DLL with it),
+# and no build folder is named in a program.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$here/debian/changelog" -S Timestamp)
+export SOURCE_DATE_EPOCH
+prefix_map="-ffile-prefix-map=$here=. -ffile-prefix-map=$out=."
 
 timed() {   # timed NAME COMMAND...: runs the command quietly, says how long it took
   local start=$SECONDS step=$1
@@ -27,7 +33,7 @@ build_sdl2() {
   local src
   src=$("$here/tools/debian-source.sh" libsdl2 "$out/src" libsdl2-2.0-0)
   cmake -S "$src" -B "$out/sdl2-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$deps" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+    -DCMAKE_INSTALL_PREFIX="$deps" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DCMAKE_C_FLAGS="$prefix_map"
   cmake --build "$out/sdl2-build" -j"$jobs"
   cmake --install "$out/sdl2-build"
   cp "$src/LICENSE.txt" "$deps/SDL2-LICENSE.txt"
@@ -37,7 +43,7 @@ build_freetype() {
   local src
   src=$("$here/tools/debian-source.sh" freetype "$out/src" libfreetype6)
   cmake -S "$src" -B "$out/freetype-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_C_FLAGS="$prefix_map" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake --build "$out/freetype-build" -j"$jobs"
   cmake --install "$out/freetype-build"
@@ -50,7 +56,7 @@ mkdir -p "$out"
 
 build="$out/build"
 timed configure cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELMAR_WINDOWS_PREFIX="$deps" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=OFF -DKELMAR_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMAR_TESTS=OFF -DKELMAR_BENCH=OFF -DCMAKE_CXX_FLAGS="$prefix_map"
 timed build cmake --build "$build" -j"$jobs" --target kelmar kelmar-replay
 # The programs run from the build folder as from the zip: SDL2.dll and the fonts beside them.
 cp "$deps/bin/SDL2.dll" "$build/"
@@ -104,6 +110,10 @@ cp "$build"/fonts/*.ttf "$stage/fonts/"
   printf '\nfonts\\*.ttf: Liberation fonts, SIL Open Font License 1.1:\n\n'
   sed -n '/^Files: \*/,/^$/p' /usr/share/doc/fonts-liberation2/copyright | sed 's/^ \.$//; s/^ //'
 } | sed 's/$/\r/' >"$stage/LICENSE.txt"
-(cd "$out" && zip -qr -9 "$name.zip" "$name")
+# Members in the order of their names, with the usual modes and the changelog's time, and no
+# extra fields (the owner, times in the local zone).
+chmod -R u+rwX,go=rX "$stage"
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$out" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$name.zip")
 echo "zip: $(stat -c %s "$out/$name.zip") bytes; kelmar.exe $(stat -c %s "$stage/kelmar.exe"), kelmar-replay.exe $(stat -c %s "$stage/kelmar-replay.exe"), SDL2.dll $(stat -c %s "$stage/SDL2.dll")" >&2
 echo "$out/$name.zip"
