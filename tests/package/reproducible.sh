@@ -9,6 +9,8 @@
 # Usage: reproducible.sh SOURCE WORK [ARCH]
 set -u
 source=$1 work=$(realpath -m "$2") arch=${3:-}
+# A cross build needs the cross toolchain; where it cannot be installed the check is skipped.
+[ -n "$arch" ] && source "$source/tests/cross/toolchain.sh"
 rm -rf "$work"
 mkdir -p "$work"
 failures=0
