@@ -35,6 +35,9 @@ foreach(sheet ${KELMAR_SHEETS})
   set_property(TARGET kelmar_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/${sheet})
 endforeach()
 set_target_properties(kelmar_page PROPERTIES OUTPUT_NAME kelmar RUNTIME_OUTPUT_DIRECTORY ${KELMAR_PAGE_DIR})
+add_custom_command(TARGET kelmar_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DJS=${KELMAR_PAGE_DIR}/kelmar.js -DDATA=${KELMAR_PAGE_DIR}/kelmar.data
+          -P ${CMAKE_SOURCE_DIR}/cmake/web-package-id.cmake VERBATIM)
 configure_file(devices/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
 # The generators are desktop tools; the page packs the sheets and sounds they made.
 set_target_properties(spritegen soundgen PROPERTIES EXCLUDE_FROM_ALL TRUE)
