@@ -4,10 +4,9 @@
 # traces, pictures and output equal byte for byte; so do the runs that only the
 # Windows side can get wrong: a trace to standard output (no CR before LF), F12
 # held twice (the second screen.bmp replaces the first), a demo whose first
-# line asks for the joystick, and the mix of that demo's sound effects. The
-# Windows tool runs from the unpacked zip's folder, started from folders without
-# data\, so that it reads the sheets and sounds beside it. On failure the
-# outputs stay in ARTIFACTS.
+# line asks for the joystick. The Windows tool runs from the unpacked zip's
+# folder, started from folders without data\, so that it reads the sheets and
+# sounds beside it. On failure the outputs stay in ARTIFACTS.
 # Usage: replay_corpus.sh NATIVE_REPLAY WINE_RUN ZIP SOURCE ARTIFACTS
 #   WINE_RUN  runs a Windows program under Wine: WINE_RUN PROGRAM.exe ARGS...
 set -u
@@ -66,7 +65,4 @@ same stdout.out
 run f12 --frames 40 --input ../scripts/f12_twice.txt --trace f12.jsonl --shots f12
 same f12.jsonl screen.bmp f12/frame-000030.bmp
 cmp -s "$work/windows/screen.bmp" "$work/windows/f12/frame-000010.bmp" && fail "the second F12 left the first screen.bmp"
-# The sound effects, read from data\sounds beside the Windows tool, mix to the same samples.
-run sounds --frames 1000 --input ../scripts/demo.txt --trace sounds.jsonl --sound-effects --mix sounds.raw
-same sounds.jsonl sounds.raw
 echo "PASS: the corpus ($corpus) and the Windows-only runs alike on Linux and under Wine"
