@@ -16,12 +16,18 @@ mkdir -p "$work"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# copy FOLDER: the files of the source tree a clone would hold (those git knows, as they are now).
+# copy FOLDER: the files of the source tree a clone would hold (those git knows, as they are now;
+# outside a clone of its own, all but the build folders).
 copy() {
   mkdir -p "$1"
-  (cd "$source" && git ls-files -z --cached --others --exclude-standard |
-     while IFS= read -r -d '' file; do [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"; done |
-     tar --null -T - -cf -) | tar -xf - -C "$1"
+  if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard |
+       while IFS= read -r -d '' file; do [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"; done |
+       tar --null -T - -cf -) | tar -xf - -C "$1"
+  else
+    tar -cf - -C "$source" --exclude=./.git --exclude=./build --exclude='./build-*' --exclude='./obj-*' . |
+      tar -xf - -C "$1"
+  fi
 }
 one=$work/one/kelmar
 other=$work/two/a/much/deeper/folder/kelmar-tree
@@ -35,7 +41,12 @@ if [ "$(id -u)" = 0 ]; then
   as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 late=()
-command -v faketime >/dev/null && late=(faketime -f +400d)
+# faketime needs POSIX semaphores (/dev/shm); where it cannot run, the builds' own times differ.
+if "${as_other[@]}" faketime -f +400d true >/dev/null 2>&1; then
+  late=(faketime -f +400d)
+else
+  echo "faketime does not run here: the second build keeps the real clock" >&2
+fi
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 
