@@ -35,38 +35,40 @@ static bool SoundEffects = false;
 
 static const OptionRow Options[] = {
     {"--window", nullptr,
-     "play in a resizable window (1024 x 768 at first) instead of\n"
-     "full screen",
+     "play in a resizable window (1024 x 768 at first) instead\n"
+     "of full screen",
      nullptr, &UseWindow},
     {"--nosound", nullptr,
      "play without sound, on a silent output in place of the\n"
      "sound device",
      nullptr, &NoSound},
     {"--sound-effects", nullptr,
-     "play the game's sound effects: shots, hits, explosions, the\n"
-     "boss, victory and defeat, panned to where they happen (read\n"
-     "from data/sounds; nothing with --nosound)",
+     "play the game's sound effects: shots, hits, explosions,\n"
+     "the boss, victory and defeat, panned to where they happen\n"
+     "(read from data/sounds; nothing with --nosound)",
      nullptr, &SoundEffects},
     {"--record", "FILE",
-     "write the input the game reads, frame by frame, to FILE: a demo\n"
-     "(an input script, as kelmar-replay --input reads)",
+     "write the input the game reads, frame by frame, to FILE:\n"
+     "a demo (an input script, as kelmar-replay --input reads)",
      &RecordPath, nullptr},
     {"--playback", "FILE",
-     "play the demo FILE in place of the keyboard and joystick; Esc\n"
-     "quits and F12 saves the screen as ever; at its end you play on",
+     "play the demo FILE in place of the keyboard and joystick;\n"
+     "Esc quits and F12 saves the screen as ever; at its end\n"
+     "you play on",
      &PlaybackPath, nullptr},
     {"--trace", "FILE",
-     "write the game's state after every frame to FILE ('-': standard\n"
-     "output), as kelmar-replay --trace does",
+     "write the game's state after every frame to FILE ('-':\n"
+     "standard output), as kelmar-replay --trace does",
      &TracePath, nullptr},
     {"--frame-stats", "FILE",
-     "write when each frame was presented to FILE at the end (for\n"
-     "measuring the frame rate; the game plays the same)",
+     "write when each frame was presented to FILE at the end\n"
+     "(for measuring the frame rate; the game plays the same)",
      &FrameStatsPath, nullptr},
     {"--save-power", nullptr,
-     "sleep through most of each frame's wait instead of spinning\n"
-     "(a small part of a core, not a whole one; the game plays the\n"
-     "same, though a frame may come a few ms late now and then)",
+     "sleep through most of each frame's wait instead of\n"
+     "spinning (a small part of a core, not a whole one; the\n"
+     "game plays the same, though a frame may come a few ms\n"
+     "late now and then)",
      nullptr, &SavePower},
     {"--help", nullptr, "print this text", nullptr, &ShowHelp},
     {"--version", nullptr, "print the version", nullptr, &ShowVersion},

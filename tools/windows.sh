@@ -50,9 +50,20 @@ build_freetype() {
   cp "$src/docs/FTL.TXT" "$deps/FreeType-LICENSE.txt"
 }
 
+# The licences of the mingw-w64 runtime and its POSIX threads, which are linked into the
+# programs, as the runtime's own source gives them for programs linked with it.
+fetch_runtime_licences() {
+  local src
+  src=$("$here/tools/debian-source.sh" mingw-w64 "$out/src" mingw-w64-x86-64-dev)
+  cp "$src/COPYING.MinGW-w64-runtime/COPYING.MinGW-w64-runtime.txt" "$deps/MinGW-w64-runtime-LICENSE.txt"
+  cp "$src/mingw-w64-libraries/winpthreads/COPYING" "$deps/winpthreads-LICENSE.txt"
+}
+
 mkdir -p "$out"
 [ -f "$deps/bin/SDL2.dll" ] && [ -f "$deps/SDL2-LICENSE.txt" ] || timed sdl2 build_sdl2
 [ -f "$deps/lib/libfreetype.a" ] && [ -f "$deps/FreeType-LICENSE.txt" ] || timed freetype build_freetype
+[ -f "$deps/MinGW-w64-runtime-LICENSE.txt" ] && [ -f "$deps/winpthreads-LICENSE.txt" ] \
+  || timed runtime-licences fetch_runtime_licences
 
 build="$out/build"
 timed configure cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELMAR_WINDOWS_PREFIX="$deps" \
@@ -95,20 +106,34 @@ cp "$build"/fonts/*.ttf "$stage/fonts/"
   "$wine" "$build/kelmar.exe" --help | tr -d '\r'
   printf '\n\n'
   "$wine" "$build/kelmar-replay.exe" --help | tr -d '\r'
-} | sed 's/$/\r/' >"$stage/README.txt"
+} | sed 's|\bdata/|data\\|g; s|\bDIR/|DIR\\|g; s/$/\r/' >"$stage/README.txt"
+# The licences of everything in the zip, whole, as a Windows user reads them: UTF-8 with a
+# byte order mark (FreeType's has a copyright sign), CR LF.
+# section TITLE: a heading between the licences.
+section() { printf '\n\n%s\n%s\n\n' "$1" "$(printf '%s' "$1" | tr -c '\n' '=')"; }
+# A paragraph of a Debian copyright file (the one of Files: PATTERN) as plain text.
+paragraph() { sed -n "/^Files: $1\$/,/^\$/p" "$2" | sed '/^Files:/d; s/^ \.$//; s/^ //'; }
 {
-  printf 'Kelmar\n\n'
-  sed -n '/^Files: \*/,/^$/p' "$here/debian/copyright"
-  printf '\nSDL2.dll: Simple DirectMedia Layer %s, zlib licence:\n\n' \
-    "$(sed -n 's/^Version: //p' "$deps/lib/pkgconfig/sdl2.pc")"
+  printf '\xef\xbb\xbf'
+  printf 'Kelmar %s for Windows: the licences of what this zip holds\n' "$version"
+  section "kelmar.exe, kelmar-replay.exe, data (the Kelmar developers)"
+  paragraph '\*' "$here/debian/copyright"
+  section "SDL2.dll: Simple DirectMedia Layer $(sed -n 's/^Version: //p' "$deps/lib/pkgconfig/sdl2.pc"), zlib licence"
   cat "$deps/SDL2-LICENSE.txt"
-  printf '\nFreeType (inside the programs), the FreeType Project licence:\n\n'
+  section "FreeType (inside the programs): the FreeType Project licence"
   cat "$deps/FreeType-LICENSE.txt"
-  printf '\nThe mingw-w64 runtime and its POSIX threads (inside the programs; the C++ runtime, also\n'
-  printf 'inside, is GCC'"'"'s under the GCC Runtime Library Exception):\n\n'
-  cat /usr/share/doc/mingw-w64-x86-64-dev/copyright
-  printf '\nfonts\\*.ttf: Liberation fonts, SIL Open Font License 1.1:\n\n'
-  sed -n '/^Files: \*/,/^$/p' /usr/share/doc/fonts-liberation2/copyright | sed 's/^ \.$//; s/^ //'
+  section "The mingw-w64 runtime (inside the programs)"
+  cat "$deps/MinGW-w64-runtime-LICENSE.txt"
+  section "The mingw-w64 POSIX threads library, winpthreads (inside the programs)"
+  cat "$deps/winpthreads-LICENSE.txt"
+  section "The GCC runtime libraries, libgcc and libstdc++ (inside the programs)"
+  printf 'The GNU General Public License, version 3, with the GCC Runtime Library Exception 3.1:\n\n'
+  awk '/^GCC RUNTIME LIBRARY EXCEPTION$/ { on = 1 } on { print } on && /requirements of the license of GCC\.$/ { exit }' \
+    /usr/share/doc/g++-mingw-w64-x86-64-posix/copyright
+  printf '\n\n'
+  cat /usr/share/common-licenses/GPL-3
+  section "fonts\\*.ttf: Liberation fonts 2, SIL Open Font License 1.1"
+  paragraph '\*' /usr/share/doc/fonts-liberation2/copyright
 } | sed 's/$/\r/' >"$stage/LICENSE.txt"
 # Members in the order of their names, with the usual modes and the changelog's time, and no
 # extra fields (the owner, times in the local zone).

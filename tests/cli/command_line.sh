@@ -63,6 +63,10 @@ check_refused "kelmar: cannot create the frame stats file $work/none/s.txt: No s
 touch "$work/there.txt"
 ln -s there.txt "$work/link.txt"
 mkdir "$work/sub"
+# A folder given for an output is named as one (Windows itself says only "access denied").
+check_refused "kelmar: cannot create the demo $work/sub: Is a directory" --record "$work/sub"
+check_refused "kelmar: cannot create the trace file $work/sub: Is a directory" --trace "$work/sub"
+check_refused "kelmar: cannot create the frame stats file $work/sub: Is a directory" --frame-stats "$work/sub"
 while read -r first second a b; do
   check_refused "kelmar: $first and $second name the same file" "$first" "$a" "$second" "$b"
 done <<EOF2

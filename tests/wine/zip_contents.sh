@@ -2,7 +2,8 @@
 # The Windows zip: one folder kelmar-VERSION-windows-x64 holding the files of
 # zip-files.txt; x86-64 Windows programs that need no DLL but SDL2.dll and the
 # system's; README.txt with the controls and every option of both programs, in
-# Windows line ends.
+# Windows line ends, at most 80 columns and with Windows paths; LICENSE.txt with the
+# whole licence of everything in it.
 # Usage: zip_contents.sh ZIP VERSION
 set -u
 zip=$1 version=$2 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,7 +33,26 @@ for word in --window --record --playback --trace --frame-stats --frames --input 
             --sound-effects Ctrl Shift Space F12 Esc Alt+Enter '%LOCALAPPDATA%\Kelmar' 'data\' 'data\sounds'; do
   grep -qF -- "$word" "$readme" || fail "README.txt does not mention $word"
 done
-grep -q 'Liberation' "$work/$folder/LICENSE.txt" && grep -q 'zlib' "$work/$folder/LICENSE.txt" \
-  || fail "LICENSE.txt lacks the fonts' or SDL's licence"
+# As a Windows user reads it: lines of at most 80 columns, paths with backslashes.
+long=$(tr -d '\r' <"$readme" | awk 'length > 80 { print NR ": " $0 }')
+[ -z "$long" ] || fail "README.txt has lines over 80 columns: $long"
+grep -n -e 'data/' -e 'DIR/' "$readme" && fail "README.txt names paths with forward slashes"
+# The licences of everything in the zip, whole (each text's end is there), in UTF-8 with a byte
+# order mark and CR LF; none of a Linux distribution's pointers to texts the zip does not hold.
+license=$work/$folder/LICENSE.txt
+[ "$(head -c 3 "$license" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "LICENSE.txt does not begin with a byte order mark"
+iconv -f UTF-8 -t UTF-8 "$license" >/dev/null 2>&1 || fail "LICENSE.txt is no UTF-8"
+[ "$(grep -c $'\r$' "$license")" = "$(wc -l <"$license")" ] || fail "LICENSE.txt has lines without CR LF"
+for text in "This notice may not be removed or altered from any source distribution" \
+            "The FreeType Project LICENSE" "--- end of FTL.TXT ---" \
+            "MinGW-w64 runtime licensing" "Lockless Inc." \
+            "GCC RUNTIME LIBRARY EXCEPTION" "requirements of the license of GCC." \
+            "GNU GENERAL PUBLIC LICENSE" "END OF TERMS AND CONDITIONS" \
+            "SIL OPEN FONT LICENSE Version 1.1" "DEALINGS IN THE FONT SOFTWARE."; do
+  grep -qF -- "$text" "$license" || fail "LICENSE.txt lacks '$text'"
+done
+for text in "On Debian" "/usr/share/common-licenses" "Files: debian/"; do
+  grep -qF -- "$text" "$license" && fail "LICENSE.txt points to '$text'"
+done
 [ "$failed" = 0 ] && echo PASS
 exit "$failed"
