@@ -6,9 +6,12 @@
 # build's parallelism; then compares the two builds' .deb, debug symbols
 # package, source tarball and .dsc byte for byte. Where they differ, diffoscope
 # (when installed) shows where. ARCH (arm64) cross-builds that machine's.
-# Usage: reproducible.sh SOURCE WORK [ARCH]
+# FIRST, a folder where tools/package.sh built the packages from SOURCE as it
+# is (the package tests' build), stands for the first build: only the second
+# one is made then.
+# Usage: reproducible.sh SOURCE WORK [ARCH] [FIRST]
 set -u
-source=$1 work=$(realpath -m "$2") arch=${3:-}
+source=$1 work=$(realpath -m "$2") arch=${3:-} first_build=${4:-}
 # A cross build needs the cross toolchain; where it cannot be installed the check is skipped.
 [ -n "$arch" ] && source "$source/tests/cross/toolchain.sh"
 rm -rf "$work"
@@ -31,7 +34,7 @@ copy() {
 }
 one=$work/one/kelmar
 other=$work/two/a/much/deeper/folder/kelmar-tree
-(umask 022 && copy "$one")
+[ -n "$first_build" ] || (umask 022 && copy "$one")
 (umask 002 && copy "$other")
 mkdir -p "$work/two/home"
 
@@ -50,14 +53,18 @@ fi
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 
-(cd "$one" && umask 022 && env TZ=UTC LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
-   bash tools/package.sh $arch "$work/one/build" >"$work/one.log" 2>&1) &
-first=$!
+first=""
+if [ -z "$first_build" ]; then
+  (cd "$one" && umask 022 && env TZ=UTC LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+     bash tools/package.sh $arch "$work/one/build" >"$work/one.log" 2>&1) &
+  first=$!
+  first_build=$work/one/build
+fi
 (cd "$other" && umask 002 && env HOME="$work/two/home" USER=nobody LOGNAME=nobody TZ=Pacific/Kiritimati \
    LC_ALL=POSIX LANG=POSIX DEB_BUILD_OPTIONS="nocheck parallel=1" FAKETIME_DONT_FAKE_MONOTONIC=1 \
    "${as_other[@]}" "${late[@]}" bash tools/package.sh $arch "$work/two/build" >"$work/two.log" 2>&1) &
 second=$!
-wait $first || { fail "the first build failed"; tail -n 30 "$work/one.log" >&2; }
+[ -z "$first" ] || wait $first || { fail "the first build failed"; tail -n 30 "$work/one.log" >&2; }
 wait $second || { fail "the second build failed"; tail -n 30 "$work/two.log" >&2; }
 [ "$failures" = 0 ] || exit 1
 
@@ -65,7 +72,7 @@ host_arch=$(dpkg-architecture ${arch:+-a "$arch"} -q DEB_HOST_ARCH 2>/dev/null)
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 for file in "kelmar_${version}_$host_arch.deb" "kelmar-dbgsym_${version}_$host_arch.deb" \
             "kelmar_$version.tar.xz" "kelmar_$version.dsc"; do
-  a=$work/one/build/$file b=$work/two/build/$file
+  a=$first_build/$file b=$work/two/build/$file
   [ -f "$a" ] && [ -f "$b" ] || { fail "$file was not built twice"; continue; }
   if cmp -s "$a" "$b"; then
     echo "same: $file $(sha256sum <"$a" | cut -c1-16)"
