@@ -5,10 +5,9 @@ extern "C" const char* __asan_default_options()
 }
 
 // The suppression list names third-party libraries only, never the program's code:
-// SDL's D-Bus connection (opened with the joystick subsystem) and Mesa's GL driver,
-// which SDL loads for the window, keep allocations past their shutdown.
+// SDL's D-Bus connection (opened with the joystick subsystem) keeps allocations past
+// its shutdown.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libdbus-1.so\n"
-           "leak:libGLX_mesa.so\n";
+    return "leak:libdbus-1.so\n";
 }

@@ -25,13 +25,6 @@ fi
 export DISPLAY=":$(head -n1 "$dir/display")"
 # For a test that takes the server away under the program.
 export KELMAR_XVFB_PID=$xpid
-# Mesa's GL driver, which SDL loads for a window, has no frame pointers and is
-# unloaded before a leak report: only the slow unwinder traces its allocations
-# back to the library the suppression list names.
-case "${ASAN_OPTIONS:-}" in
-  *fast_unwind_on_malloc*) ;;
-  *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" ;;
-esac
 if [ "$wm" = 1 ]; then
   openbox >"$dir/wm.log" 2>&1 &
   wmpid=$!

@@ -22,6 +22,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 export SDL_AUDIODRIVER=dummy
+# In a sanitized build: the Wayland client's libraries (SDL's Wayland driver, libwayland,
+# libdecor's frame plugin with cairo and pango, unloaded before the report so that no
+# suppression can name them) keep allocations past their end; leaks are looked for on X11.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The ship's left limit, and where its shots fly (as tests/e2e/play.sh's Ctrl and Left).
 shipX=-70 shotSheet=shot-01 shotX=12
 
