@@ -306,8 +306,9 @@ static void SwitchFullScreen()
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         WindowedSize(WindowedWidth, WindowedHeight, &WindowedWidth, &WindowedHeight, &fitted, &x, &y);
         // Asked for while still full screen, the size and place are the ones SDL leaves full
-        // screen to; else it first restores the window it made, at the screen's size, and a
-        // window manager that answers late (Wine's) can leave the window at that size.
+        // screen to. Else it first restores the window as it was before, at the screen's size,
+        // and under Wine, where the window manager's answers come late, the window could stay
+        // at that size (less the frame) or keep the old place.
         SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
         SDL_SetWindowPosition(SdlState.Window, x, y);
         SDL_SetWindowFullscreen(SdlState.Window, 0);

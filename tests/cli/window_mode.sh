@@ -6,10 +6,14 @@
 # recorded across the switches replays headless to the same trace, and F12
 # still saves the 1024 x 768 display. Runs from a folder with an empty data/,
 # so the picture is the display's plain background.
-# Usage: window_mode.sh KELMAR REPLAY CHECKER ARTIFACTS SCREEN_WIDTH SCREEN_HEIGHT
+# With --no-outside-resize the window is never resized from outside the game (xdotool's
+# resizes do not reach a window under Wine): the window Alt+Enter comes back to is 1024 x 768.
+# Usage: window_mode.sh KELMAR REPLAY CHECKER ARTIFACTS SCREEN_WIDTH SCREEN_HEIGHT [--no-outside-resize]
 set -u
 kelmar=$(realpath "$1") replay=$(realpath "$2") checker=$(realpath "$3") artifacts=$(realpath -m "$4")
 screen="$5x$6"
+outside_resize=1
+[ "${7:-}" = "--no-outside-resize" ] && outside_resize=0
 export SDL_AUDIODRIVER=dummy
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 # The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
@@ -45,16 +49,21 @@ window=$(wait_for_game_window "$pid") || fail "no game window"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
 wait_size 1024x768 "--window"
 check_picture window-start
-xdotool windowsize "$window" 1000 500
-wait_size 1000x500 "resized"
-check_picture window-wide
+windowed=1024x768
+if [ "$outside_resize" = 1 ]; then
+  xdotool windowsize "$window" 1000 500
+  wait_size 1000x500 "resized"
+  check_picture window-wide
+  windowed=1000x500
+fi
 # Keys held across the switches: the game goes on as if nothing happened.
 xdotool keydown Left ctrl
 alt_enter
 wait_size "$screen" "Alt+Enter in a window"
 check_picture full-screen
 alt_enter
-wait_size 1000x500 "Alt+Enter at full screen"
+wait_size "$windowed" "Alt+Enter at full screen"
+check_picture window-back
 xdotool keyup Left ctrl
 rm -f screen.bmp
 # The game writes the file again in every frame F12 is down: once it is there, let go and let it finish.
@@ -85,9 +94,21 @@ wait_size "$screen" "full screen"
 alt_enter
 wait_size 1024x768 "Alt+Enter at full screen"
 check_picture window-from-full-screen
-xdotool windowsize "$window" 800 700
-wait_size 800x700 "resizing the window Alt+Enter made"
-check_picture window-tall
+if [ "$outside_resize" = 1 ]; then
+  xdotool windowsize "$window" 800 700
+  wait_size 800x700 "resizing the window Alt+Enter made"
+  check_picture window-tall
+else
+  # More round trips instead: each way gives the same sizes and pictures every time.
+  for trip in 1 2 3; do
+    alt_enter
+    wait_size "$screen" "Alt+Enter in a window, round trip $trip"
+    check_picture full-screen-$trip
+    alt_enter
+    wait_size 1024x768 "Alt+Enter at full screen, round trip $trip"
+    check_picture window-$trip
+  done
+fi
 quit_with_esc "$pid" || fail "the game started full screen did not end cleanly with Esc"
 pid=""
 echo PASS
