@@ -2,7 +2,8 @@
 # Builds the benchmarks in a release build (installing what is missing), runs
 # every one of them and prints one table: each figure, its peer or bound
 # measured in the same run, their ratio, the ratio's goal and whether it is met.
-# The present, start and pacing benchmarks run on private Xvfb screens. Each program's
+# The present, start, Wine (when tools/windows.sh made the zip) and pacing benchmarks
+# run on private Xvfb screens. Each program's
 # own output is kept in BUILD/bench-logs/. About 6 minutes (and a first build of
 # the browser build for the page's frame rate, bench/web/run.sh).
 # Usage: bash bench/run-all.sh [BUILD]   (default build-rel)
@@ -37,6 +38,7 @@ run replay-text env REPLAY_FRAMES=50000 REPLAY_RUNS=5 REPLAY_GOAL=2.0 REPLAY_SHO
   bash "$here/bench/replay/compare.sh" "$build" 0eddc91
 run present bash "$here/bench/present/run.sh" "$build"
 run start bash "$here/bench/start/run.sh" "$build"
+run wine bash "$here/bench/wine/run.sh"
 run web bash "$here/bench/web/run.sh"
 echo "running pacing ..." >&2
 PACING_TABLE=$rows bash "$here/bench/pacing/run.sh" "$build" >"$logs/pacing.txt" 2>&1 || echo "pacing failed: see $logs/pacing.txt" >&2
