@@ -3,10 +3,10 @@
 // programs around the game need. POSIX (posix/host.cpp) or the Windows API
 // (windows/host.cpp), one of them linked; every routine has a body on both.
 // The layer's paths may use '\' or '/' and its failures give a Win32 error code; the
-// programs' names are the system's own. Names are UTF-8 on Windows too, in the layer's "A"
-// routines as well, as they are where the system's active code page is UTF-8 (which the
-// programs' manifest asks for). Plain types only: the Windows side includes
-// the system's headers, not the layer's.
+// programs' names are the system's own, in UTF-8 on Windows too: there the layer's "A"
+// routines take UTF-8 as they do where the system's active code page is UTF-8 (which the
+// programs' manifest asks for). Plain types only: the Windows side includes the system's
+// headers, not the layer's.
 #pragma once
 
 #include <cstddef>
