@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Mappings, PadTest, testing::Values(OwnMapping, ConfigVa
 
 // A joystick SDL has no game-controller mapping for is read raw, as it always was: its hat
 // does not steer and its buttons are its own numbers.
-TEST(PadRawTest, JoystickWithoutMappingIsReadRaw)
+TEST(PadRawTest, JoystickWithoutMappingIsReadRawAndTakenBackWhenPluggedInAgain)
 {
     ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_JOYSTICK)) << SDL_GetError();
     if (SDL_NumJoysticks() != 0)
@@ -324,6 +324,20 @@ TEST(PadRawTest, JoystickWithoutMappingIsReadRaw)
     EXPECT_EQ(0, InputState.JoyLeft);
     EXPECT_EQ(1, InputState.JoyButtons[10]);
     EXPECT_EQ(0, InputState.JoyButtons[0]);
+
+    // Pulled out and plugged in again, it too is the joystick again.
+    SDL_JoystickClose(stick);
+    ASSERT_EQ(0, SDL_JoystickDetachVirtual(0));
+    PollJoystick();
+    EXPECT_EQ(1, InputState.JoyButtons[10]);
+    index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 12, 1);
+    ASSERT_GE(index, 0);
+    stick = SDL_JoystickOpen(index);
+    ASSERT_NE(nullptr, stick);
+    SDL_JoystickSetVirtualButton(stick, 0, SDL_PRESSED);
+    PollJoystick();
+    EXPECT_EQ(0, InputState.JoyButtons[10]);
+    EXPECT_EQ(1, InputState.JoyButtons[0]);
     ReleaseJoystick();
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(0);
