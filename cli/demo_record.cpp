@@ -17,6 +17,8 @@ static uint32_t ReadInPass = 0;
 static ScriptStep Written = {};
 static bool HeaderWritten = false;
 static bool LineWritten = false;
+// The first line with and without a joystick, made beforehand for a program going down.
+static std::string HeaderLines[2];
 
 bool StartRecording(const std::string& path, std::string* error)
 {
@@ -25,6 +27,8 @@ bool StartRecording(const std::string& path, std::string* error)
         *error = "cannot create the demo " + path + ": " + reason;
         return false;
     }
+    for (int joystick = 0; joystick < 2; joystick++)
+        HeaderLines[joystick] = DemoHeaderLine("kelmar", ProgramVersion(), joystick != 0);
     return true;
 }
 
@@ -49,7 +53,7 @@ void RecordHeader()
     if (RecordFile.Fd < 0 || HeaderWritten)
         return;
     HeaderWritten = true;
-    WriteDemoText(DemoHeaderLine("kelmar", ProgramVersion(), JoystickPresent != 0).c_str());
+    WriteDemoText(HeaderLines[JoystickPresent != 0].c_str());
 }
 
 void RecordPassStart()
@@ -133,5 +137,11 @@ void FinishRecording(int32_t frames, bool frameRunning)
 
 void FinishRecordingNow(int32_t frames, bool frameRunning)
 {
+    // Going down before the first frame (during setup), the demo still gets its first line.
+    if (RecordFile.Fd >= 0 && !HeaderWritten) {
+        HeaderWritten = true;
+        const std::string& header = HeaderLines[JoystickPresent != 0];
+        WriteLineNow(&RecordFile, header.data(), header.size());
+    }
     EndDemo(frames, frameRunning, true);
 }

@@ -156,6 +156,17 @@ static bool WriteFrameStatsLine(const char* line, size_t size)
     return false;
 }
 
+// A lost display ends the process at once where the game cannot go on to its end: the outputs
+// are finished here as the game's end would have finished them.
+static void FinishAfterLostDisplay()
+{
+    FinishOutputsNow();
+    std::string error;
+    SdlWriteFrameStats(WriteFrameStatsLine);
+    if (!CloseLineOutput(&FrameStatsFile, &error))
+        FrameStatsFailed(error);
+}
+
 #ifdef SIGHUP
 // A hang-up (the terminal closed) ends the game as SIGTERM does: the device turns SIGTERM into a
 // close of the window, after which the demo and the trace are completed. Before the device is
@@ -258,6 +269,7 @@ int main(int argc, char** argv)
     SdlSilentAudio(NoSound);
     // On a silent output there is nothing to hear: nothing is loaded.
     SoundEffectsWanted = SoundEffects && !NoSound ? 1 : 0;
+    SdlOnLostDisplayEnd(FinishAfterLostDisplay);
     if (PlaybackNeedsJoystick())
         SdlStandInJoystick();
     // The command line as one string, the way the entry routine receives it (it does not read it).

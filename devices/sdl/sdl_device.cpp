@@ -104,18 +104,19 @@ bool DeviceOpenDisplay()
     // takes the program's file name); set by the user, they stay as they are.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", KELMAR_WINDOW_CLASS, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", KELMAR_WINDOW_CLASS, 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    SdlPrepareDisplayLoss();
+    if (!SdlBeginXCall())
         return false;
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // With no display SDL quietly takes a driver that shows nothing; only take it when asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     bool invisible = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
-    if (!driver || (invisible && !(asked && strcmp(asked, driver) == 0))) {
+    VideoOpen = driver && !(invisible && !(asked && strcmp(asked, driver) == 0));
+    if (started && !VideoOpen)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    VideoOpen = true;
-    return true;
+    SdlEndXCall();
+    return VideoOpen;
 }
 
 // The screen's size, where a full-screen window is made and put. Without a window
@@ -166,10 +167,22 @@ static void WindowedSize(int width, int height, int* windowWidth, int* windowHei
     *y = usable.y + (usable.h - *windowHeight) / 2;
 }
 
+static bool MakeWindow(int width, int height, int bpp);
+
 bool DeviceSetMode(HWND, int width, int height, int bpp)
 {
     if (!VideoOpen || width <= 0 || height <= 0 || (bpp != 8 && bpp != 16 && bpp != 32))
         return false;
+    if (!SdlBeginXCall())
+        return false;
+    bool made = MakeWindow(width, height, bpp);
+    SdlEndXCall();
+    return made;
+}
+
+// DeviceSetMode's work, inside one guarded call: the window is made, given its route, and shown.
+static bool MakeWindow(int width, int height, int bpp)
+{
     SdlStopPresenter();
     if (SdlState.Window)
         SDL_DestroyWindow(SdlState.Window);
@@ -227,15 +240,17 @@ void DeviceCloseDisplay()
     SdlStopPresenter();
     // SDL hides a window before it destroys it, and waits for the server to confirm: on a lost
     // display the window and the connection are left to the process's end.
-    bool lost = SdlDisplayLost();
-    if (SdlState.Window && !lost)
-        SDL_DestroyWindow(SdlState.Window);
+    if (SdlBeginXCall()) {
+        if (SdlState.Window)
+            SDL_DestroyWindow(SdlState.Window);
+        if (VideoOpen)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SdlEndXCall();
+    }
     SdlState.Window = nullptr;
     Minimized = false;
     SdlState.DisplayWidth = SdlState.DisplayHeight = 0;
     WindowLayout = PresentLayout();
-    if (VideoOpen && !lost)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     VideoOpen = false;
 }
 
@@ -243,12 +258,13 @@ void DeviceShowWindow(bool visible)
 {
     WindowVisible = visible;
     // SDL waits for the server to confirm a window shown or hidden: on a lost one, for ever.
-    if (!SdlState.Window || SdlDisplayLost())
+    if (!SdlState.Window || !SdlBeginXCall())
         return;
     if (visible)
         SDL_ShowWindow(SdlState.Window);
     else
         SDL_HideWindow(SdlState.Window);
+    SdlEndXCall();
 }
 
 void DeviceSetIcon(HICON icon)
@@ -297,7 +313,7 @@ static void HandleWindowEvent(const SDL_WindowEvent& event, bool* closePosted)
 // not told: its display and its window stay as they are, only the picture is scaled anew.
 static void SwitchFullScreen()
 {
-    if (!SdlState.Window || SdlDisplayLost())
+    if (!SdlState.Window || !SdlBeginXCall())
         return;
     SdlHoldPresenter();
     if (FullScreen) {
@@ -328,6 +344,7 @@ static void SwitchFullScreen()
     UpdateWindowLayout();
     SdlWindowChanged(true);
     SdlReleasePresenter();
+    SdlEndXCall();
 }
 
 static bool IsAltEnter(const SDL_Event& event)
@@ -342,6 +359,7 @@ void DevicePumpEvents()
 {
     if (!VideoOpen)
         return;
+    SdlCheckEndWanted();
     bool closePosted = false;  // SDL follows a close of its last window with SDL_QUIT: one close
     // Minimized with nothing queued, the program would spin on an empty queue: wait for an
     // event instead (it stays queued for the loop below), or until the bound has passed.
@@ -444,6 +462,9 @@ void DeviceMessageBox(const char* text, const char* caption)
     // Owned by the window while it is on the screen, so the box is not hidden behind it.
     SDL_Window* window = SdlState.Window;
     SDL_Window* owner = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) ? window : nullptr;
+    // The box has a connection of its own, which Xlib would end the process on when it is lost.
+    if (!SdlBeginXCall())
+        return;
 #ifndef _WIN32
     // SDL's X11 box draws its UTF-8 text through the locale the environment names, which it
     // sets for the box: in one without UTF-8 (POSIX, as on a fresh system) it draws no text at
@@ -461,4 +482,5 @@ void DeviceMessageBox(const char* text, const char* caption)
             unsetenv("LC_ALL");
     }
 #endif
+    SdlEndXCall();
 }

@@ -48,6 +48,16 @@ void SdlWindowChanged(bool resized);
 // sdl_window_manager.cpp: true when the window is on an X screen that no window manager looks after.
 bool SdlX11WithoutWindowManager(SDL_Window* window);
 
-// sdl_display_loss.cpp: a lost connection to the window's X server no longer ends the process
-// from inside Xlib; it is noted for SdlDisplayLost (sdl_options.h), with one line on stderr.
+// sdl_display_loss.cpp: a lost connection to the X server no longer ends the process from inside
+// Xlib; it is noted for SdlDisplayLost (sdl_options.h), with one line on stderr.
+// Takes Xlib's handling of a lost connection, before SDL's first X call (on the main thread).
+void SdlPrepareDisplayLoss();
+// After the window is made: a loss of its connection lets the game end through its window.
 void SdlWatchDisplay(SDL_Window* window);
+// Around a call on the main thread that must not run on a lost connection (it waits for the
+// server, or reaches OpenGL): false when the connection is lost already, and the call is left out;
+// a loss during the call ends the process at once, its outputs finished. Every true gets one SdlEndXCall.
+bool SdlBeginXCall();
+void SdlEndXCall();
+// Ends the process when another thread that saw the loss could not let the game go on.
+void SdlCheckEndWanted();

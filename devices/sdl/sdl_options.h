@@ -14,6 +14,10 @@ bool SdlFullScreen();
 void SdlStandInJoystick();
 // Whether the connection to the display was lost while the game ran (it then ends as if closed).
 bool SdlDisplayLost();
+// What finishes the outputs when a lost display ends the process at once (during start-up, or
+// while the window was being shown or changed): it must not call the device; the process then
+// ends with status 1.
+void SdlOnLostDisplayEnd(void (*finish)());
 // Whether the audio output is SDL's silent one on purpose (--nosound); takes effect when it opens.
 void SdlSilentAudio(bool silent);
 // Whether the presenter saves power (--save-power): it shows pictures at most at the display's

@@ -451,18 +451,30 @@ void DevicePresent(const DevicePicture& picture)
     if (picture.Format != DevicePixelsIndexed8 && picture.Format != DevicePixelsRgb565
         && picture.Format != DevicePixelsXrgb8888)
         return;
-    if (Route == SdlRouteSurface && RefusedInARow >= MaxRefusedInARow && !RouteChanged)
+    // A lost display shows nothing, and SDL's refusals then are no reason to change the route.
+    if (SdlDisplayLost())
+        return;
+    // The texture route reaches OpenGL, which crashes inside the driver on a lost connection.
+    if (Route == SdlRouteSurface && RefusedInARow >= MaxRefusedInARow && !RouteChanged && SdlBeginXCall()) {
         LeaveRefusedSurface();
+        SdlEndXCall();
+    }
     SdlFrameStatsPresentBegin();
     if (Route == SdlRouteTexture) {
         Uint64 begin = SDL_GetPerformanceCounter();
-        bool shown = PresentThroughTexture(SourceOf(picture));
+        bool shown = false;
+        if (SdlBeginXCall()) {
+            shown = PresentThroughTexture(SourceOf(picture));
+            SdlEndXCall();
+        }
         if (shown)
             SdlFrameStatsShown();
         if (TextureJudged && !RouteChanged) {
             double costUs = (double)(SDL_GetPerformanceCounter() - begin) * 1e6 / (double)SDL_GetPerformanceFrequency();
-            if (PaceWatchNote(TexturePace, costUs, shown) == PaceTooSlow)
+            if (PaceWatchNote(TexturePace, costUs, shown) == PaceTooSlow && SdlBeginXCall()) {
                 LeaveSlowTexture();
+                SdlEndXCall();
+            }
         }
     } else if (Route == SdlRouteSurface && HandOverRunning()) {
         if (SurfaceWanted)

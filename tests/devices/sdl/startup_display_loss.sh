@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Takes the X server away while the game starts: each run has an Xvfb of its
+# own, killed at one moment of the game's first second (most of them inside
+# its start-up, where SDL connects, makes the window for the picture and shows
+# it), four runs side by side. Whenever the server goes, the game must end by
+# itself: no crash, no hang, no exit from inside Xlib. Either it never reached
+# the server (it reports that it has no display) or it says the one line that
+# the connection was lost; the status is 1 either way, and the demo and the
+# trace are complete: the demo's first line, and when frames ran, its length
+# as its last line with the trace's last line that frame's.
+# Usage: startup_display_loss.sh KELMAR ARTIFACTS
+set -u
+kelmar=$1 artifacts=$2
+moments=(0 0.01 0.02 0.03 0.04 0.05 0.06 0.07 0.08 0.1 0.12 0.15 0.2 0.25 0.3 0.4 0.5 0.6 0.8 1)
+side_by_side=4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$artifacts"
+# Mesa's GL driver, which SDL may load for a window, is unloaded before a leak report: only the
+# slow unwinder traces its allocations back to the library the suppression list names.
+case "${ASAN_OPTIONS:-}" in
+  *fast_unwind_on_malloc*) ;;
+  *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" ;;
+esac
+
+# run_once N MOMENT SIGNAL: one game on a server of its own; writes the verdict to run-N/verdict.
+run_once() {
+  local dir=$work/run-$1 moment=$2 signal=$3 xpid pid status verdict="" frames last lines
+  mkdir "$dir"
+  Xvfb -screen 0 1024x768x24 -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  xpid=$!
+  for _ in $(seq 1 600); do [ -s "$dir/display" ] && break; sleep 0.05; done
+  [ -s "$dir/display" ] || { echo "Xvfb did not start" >"$dir/verdict"; kill -9 "$xpid"; return; }
+  (cd "$dir" && DISPLAY=":$(head -n1 display)" SDL_AUDIODRIVER=dummy exec "$kelmar" --window \
+    --record demo.txt --trace trace.txt >kelmar.log 2>&1) &
+  pid=$!
+  sleep "$moment"
+  kill "-$signal" "$xpid"
+  wait "$xpid" 2>/dev/null
+  # A generous cap: what is checked is that the game ends by itself, not how soon.
+  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid"
+    echo "still running 30 s after the server's end" >"$dir/verdict"
+    return
+  fi
+  wait "$pid"
+  status=$?
+  # LeakSanitizer's list of the suppressions it used is no output of the game.
+  sed '/^-----*$/,/^-----*$/d; /^kelmar: note: no data folder/d' "$dir/kelmar.log" >"$dir/said"
+  lines=$(grep -c . "$dir/said")
+  if [ "$status" -gt 128 ]; then
+    verdict="killed by signal $((status - 128))"
+  elif [ "$status" != 1 ]; then
+    verdict="exit status $status, not 1"
+  elif grep -q 'Sanitizer\|runtime error' "$dir/said"; then
+    verdict="a sanitizer report"
+  elif grep -q '^XIO\|^X connection to' "$dir/said"; then
+    verdict="ended through Xlib's own exit"
+  elif grep -q 'the connection to the X server was lost' "$dir/said"; then
+    [ "$lines" = 1 ] || verdict="$lines lines of output with the loss, not one"
+  elif ! grep -q 'DirectDrawCreate' "$dir/said"; then
+    verdict="neither the loss nor the missing display said"
+  fi
+  if [ -z "$verdict" ]; then
+    head -n1 "$dir/demo.txt" | grep -q '^# kelmar ' || verdict="the demo lacks its first line"
+  fi
+  if [ -z "$verdict" ] && [ "$(wc -l <"$dir/demo.txt")" -gt 1 ]; then
+    frames=$(tail -n1 "$dir/demo.txt" | cut -d' ' -f1)
+    last=$(tail -n1 "$dir/trace.txt" | sed -n 's/^{"f":\([0-9]*\),.*}$/\1/p')
+    [ "$last" = "$frames" ] || verdict="the trace ends with frame '$last', the demo with '$frames'"
+  fi
+  echo "${verdict:-ok}" >"$dir/verdict"
+}
+
+n=0
+for moment in "${moments[@]}"; do
+  for signal in TERM KILL; do
+    n=$((n + 1))
+    run_once "$n" "$moment" "$signal" &
+    echo "$moment s, SIG$signal" >"$work/moment-$n"
+    if ((n % side_by_side == 0)); then wait; fi
+  done
+done
+wait
+
+failed=0
+ended_by_loss=0
+for ((i = 1; i <= n; i++)); do
+  verdict=$(cat "$work/run-$i/verdict" 2>/dev/null || echo "no verdict")
+  if [ "$verdict" != ok ]; then
+    echo "FAIL: server killed at $(cat "$work/moment-$i"): $verdict" >&2
+    mkdir -p "$artifacts/run-$i"
+    cp "$work/run-$i"/*.txt "$work/run-$i"/*.log "$artifacts/run-$i"/ 2>/dev/null
+    sed 's/^/    /' "$work/run-$i/kelmar.log" >&2
+    failed=$((failed + 1))
+  elif grep -q 'the connection to the X server was lost' "$work/run-$i/said"; then
+    ended_by_loss=$((ended_by_loss + 1))
+  fi
+done
+[ "$failed" = 0 ] || { echo "$failed of $n runs failed; kept in $artifacts" >&2; exit 1; }
+# Runs that all missed the game's connection test nothing.
+[ "$ended_by_loss" -gt 0 ] || { echo "FAIL: no run lost its connection (all ended before it)" >&2; exit 1; }
+echo "PASS ($n runs, $ended_by_loss of them lost the server after connecting)"
