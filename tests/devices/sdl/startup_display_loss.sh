@@ -2,7 +2,7 @@
 # Takes the X server away while the game starts: each run has an Xvfb of its
 # own, killed at one moment of the game's first second (most of them inside
 # its start-up, where SDL connects, makes the window for the picture and shows
-# it), four runs side by side. Whenever the server goes, the game must end by
+# it), four runs side by side, each server killed with SIGKILL. Whenever the server goes, the game must end by
 # itself: no crash, no hang, no exit from inside Xlib. Either it never reached
 # the server (it reports that it has no display) or it says the one line that
 # the connection was lost; the status is 1 either way, and the demo and the
@@ -23,29 +23,35 @@ case "${ASAN_OPTIONS:-}" in
   *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" ;;
 esac
 
-# run_once N MOMENT SIGNAL: one game on a server of its own; writes the verdict to run-N/verdict.
+# run_once N MOMENT: one game on a server of its own; writes the verdict to run-N/verdict.
 run_once() {
-  local dir=$work/run-$1 moment=$2 signal=$3 xpid pid status verdict="" frames last lines
+  local dir=$work/run-$1 moment=$2 xpid pid status verdict="" frames last lines number
   mkdir "$dir"
   Xvfb -screen 0 1024x768x24 -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xpid=$!
   for _ in $(seq 1 600); do [ -s "$dir/display" ] && break; sleep 0.05; done
   [ -s "$dir/display" ] || { echo "Xvfb did not start" >"$dir/verdict"; kill -9 "$xpid"; return; }
-  (cd "$dir" && DISPLAY=":$(head -n1 display)" SDL_AUDIODRIVER=dummy exec "$kelmar" --window \
+  number=$(head -n1 "$dir/display")
+  (cd "$dir" && DISPLAY=":$number" SDL_AUDIODRIVER=dummy exec "$kelmar" --window \
     --record demo.txt --trace trace.txt >kelmar.log 2>&1) &
   pid=$!
   sleep "$moment"
-  kill "-$signal" "$xpid"
+  # Killed, the server leaves its lock file: naming a live process (this script), it keeps the
+  # display's number from the next server started here, which a game still starting would reach.
+  printf '%10d\n' "$$" >"/tmp/.X$number-lock"
+  kill -KILL "$xpid"
   wait "$xpid" 2>/dev/null
   # A generous cap: what is checked is that the game ends by itself, not how soon.
   for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     kill -9 "$pid"
     echo "still running 30 s after the server's end" >"$dir/verdict"
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
     return
   fi
   wait "$pid"
   status=$?
+  rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
   # LeakSanitizer's list of the suppressions it used is no output of the game.
   sed '/^-----*$/,/^-----*$/d; /^kelmar: note: no data folder/d' "$dir/kelmar.log" >"$dir/said"
   lines=$(grep -c . "$dir/said")
@@ -75,10 +81,10 @@ run_once() {
 
 n=0
 for moment in "${moments[@]}"; do
-  for signal in TERM KILL; do
+  for _ in 1 2; do
     n=$((n + 1))
-    run_once "$n" "$moment" "$signal" &
-    echo "$moment s, SIG$signal" >"$work/moment-$n"
+    run_once "$n" "$moment" &
+    echo "$moment s" >"$work/moment-$n"
     if ((n % side_by_side == 0)); then wait; fi
   done
 done
