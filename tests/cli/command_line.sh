@@ -76,6 +76,22 @@ done <<EOF2
 --record --playback $work/link.txt $work/there.txt
 EOF2
 [ -e "$work/new.txt" ] && fail "a refused command line made $work/new.txt"
+# Links to a file not there yet: an output created through one creates the file it names (the
+# Windows build is not told of links a Unix shell made).
+if [ -z "${KELMAR_WINE_PATHS:-}" ]; then
+  ln -s newf.txt "$work/dangling.txt"
+  ln -s dangling.txt "$work/dangling2.txt"
+  ln -s "$work/sub/../newf.txt" "$work/sub/dangling3.txt"
+  while read -r first second a b; do
+    check_refused "kelmar: $first and $second name the same file" "$first" "$a" "$second" "$b"
+  done <<EOF2
+--record --trace $work/dangling.txt $work/newf.txt
+--trace --frame-stats $work/dangling2.txt $work/newf.txt
+--record --frame-stats $work/dangling2.txt $work/dangling.txt
+--record --trace $work/sub/dangling3.txt $work/dangling.txt
+EOF2
+  [ -e "$work/newf.txt" ] && fail "a refused command line made $work/newf.txt"
+fi
 # The same, through standard output redirected into the demo's file (Wine, KELMAR_WINE_PATHS
 # set, tells a Windows program nothing about a file a Unix shell gave it as standard output).
 if [ -z "${KELMAR_WINE_PATHS:-}" ]; then

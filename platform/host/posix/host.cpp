@@ -322,6 +322,24 @@ std::string HostWorkingFolder()
     return getcwd(here, sizeof here) ? here : "";
 }
 
+// The name a link that points at nothing (yet) stands for: creating a file through it creates
+// its target, so a chain of them is followed to its end as the system follows it.
+static std::string FollowDanglingLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; hops++) {  // the system's own limit (ELOOP)
+        struct stat info;
+        char target[PATH_MAX];
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        ssize_t size = readlink(path.c_str(), target, sizeof target - 1);
+        if (size <= 0)
+            return path;
+        target[size] = 0;
+        path = target[0] == '/' ? std::string(target) : path.substr(0, path.find_last_of('/') + 1) + target;
+    }
+    return path;
+}
+
 // An absolute path with the links of the longest leading part that exists resolved, and
 // ".", ".." and doubled slashes taken out of the rest.
 static std::string AbsolutePath(const std::string& name)
@@ -329,6 +347,7 @@ static std::string AbsolutePath(const std::string& name)
     std::string path = name;
     if (path.empty() || path[0] != '/')
         path = HostWorkingFolder() + "/" + path;
+    path = FollowDanglingLinks(path);
     std::string existing = path, rest;
     for (;;) {
         std::string resolved;
