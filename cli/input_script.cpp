@@ -311,10 +311,17 @@ bool ReadInputScript(const char* path, std::vector<ScriptStep>* steps, ScriptErr
     return ReadInputScriptText(path, text, steps, error, header);
 }
 
-bool ReadInputScriptText(const std::string& name, const std::string& text, std::vector<ScriptStep>* steps,
+// The UTF-8 byte-order mark some editors put first in a file they save.
+static const char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool ReadInputScriptText(const std::string& name, const std::string& saved, std::vector<ScriptStep>* steps,
                          ScriptError* error, DemoHeader* header)
 {
     error->Line = 0;
+    // Marks nothing in ASCII text: left out, the demo reads as it was written.
+    bool marked = saved.compare(0, 3, ByteOrderMark) == 0;
+    std::string unmarked = marked ? saved.substr(3) : std::string();
+    const std::string& text = marked ? unmarked : saved;
     if (text.size() > MaxScriptBytes) {
         error->Message =
             "the input script " + name + " is larger than " + std::to_string(MaxScriptBytes >> 20) + " MiB";

@@ -4,6 +4,8 @@
 
 #include "win32.h"
 
+#include "tests/support/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -217,6 +219,36 @@ TEST(ScriptTest, TextInMemoryReadsAsAFile)
         ReadInputScriptText("https://example.test/big.txt", std::string(MaxScriptBytes + 1, '\n'), &steps, &error));
     EXPECT_EQ(error.Line, 0);
     EXPECT_EQ(error.Message, "the input script https://example.test/big.txt is larger than 16 MiB");
+}
+
+// A demo saved again by an editor that puts a UTF-8 byte-order mark first reads as it was
+// recorded, its first line included; the mark anywhere else is a byte like any other.
+TEST(ScriptTest, AByteOrderMarkFirstIsLeftOut)
+{
+    std::string folder = MakeTempFolder("bom");
+    std::string path = folder + "/demo.txt";
+    RunShell("printf '\\357\\273\\277# kelmar 1.0.0 demo --joystick\\r\\n1 LEFT\\r\\n5\\r\\n' >" + path);
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 46u);
+    ASSERT_EQ(bytes[0], 0xEF);
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    DemoHeader header;
+    ASSERT_TRUE(ReadInputScript(path.c_str(), &steps, &error, &header)) << error.Line << ": " << error.Message;
+    EXPECT_EQ(header.Program, "kelmar");
+    EXPECT_TRUE(header.Joystick);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].Line, 2);
+    EXPECT_EQ(steps[1].Frame, 5);
+    EXPECT_TRUE(ReadInputScriptText("only-mark.txt", "\xEF\xBB\xBF", &steps, &error)) << error.Message;
+    EXPECT_TRUE(steps.empty());
+
+    EXPECT_FALSE(ReadInputScriptText("twice.txt", "\xEF\xBB\xBF\xEF\xBB\xBF" "1 LEFT\n", &steps, &error));
+    EXPECT_EQ(error.Line, 1);
+    EXPECT_EQ(error.Message, "byte 0xEF in column 1: scripts are plain ASCII text");
+    EXPECT_FALSE(ReadInputScriptText("later.txt", "1 LEFT\n\xEF\xBB\xBF" "2 RIGHT\n", &steps, &error));
+    EXPECT_EQ(error.Line, 2);
+    RemoveFolder(folder);
 }
 
 bool Parse(std::vector<const char*> args, ReplayOptions* options, std::string* error)
