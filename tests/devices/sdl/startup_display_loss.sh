@@ -2,7 +2,11 @@
 # Takes the X server away while the game starts: each run has an Xvfb of its
 # own, killed at one moment of the game's first second (most of them inside
 # its start-up, where SDL connects, makes the window for the picture and shows
-# it), four runs side by side, each server killed with SIGKILL. Whenever the server goes, the game must end by
+# it), four runs side by side, each server killed with SIGKILL. Each run has
+# its own network and mount namespaces, with a folder of X sockets of its own:
+# a game still starting when its server went could otherwise reach the next
+# server given the same display number (another run's, another test's), and
+# play on there. Whenever the server goes, the game must end by
 # itself: no crash, no hang, no exit from inside Xlib. Either it never reached
 # the server (it reports that it has no display) or it says the one line that
 # the connection was lost; the status is 1 either way, and the demo and the
@@ -10,12 +14,8 @@
 # as its last line with the trace's last line that frame's.
 # Usage: startup_display_loss.sh KELMAR ARTIFACTS
 set -u
-kelmar=$1 artifacts=$2
 moments=(0 0.01 0.02 0.03 0.04 0.05 0.06 0.07 0.08 0.1 0.12 0.15 0.2 0.25 0.3 0.4 0.5 0.6 0.8 1)
 side_by_side=4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-rm -rf "$artifacts"
 # Mesa's GL driver, which SDL may load for a window, is unloaded before a leak report: only the
 # slow unwinder traces its allocations back to the library the suppression list names.
 case "${ASAN_OPTIONS:-}" in
@@ -23,22 +23,35 @@ case "${ASAN_OPTIONS:-}" in
   *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" ;;
 esac
 
+# forget_lock NUMBER PID: removes the lock file a killed server left, unless another server took it.
+forget_lock() {
+  [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ] && rm -f "/tmp/.X$1-lock"
+}
+
 # run_once N MOMENT: one game on a server of its own; writes the verdict to run-N/verdict.
 run_once() {
   local dir=$work/run-$1 moment=$2 xpid pid status verdict="" frames last lines number
   mkdir "$dir"
-  Xvfb -screen 0 1024x768x24 -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-  xpid=$!
-  for _ in $(seq 1 600); do [ -s "$dir/display" ] && break; sleep 0.05; done
-  [ -s "$dir/display" ] || { echo "Xvfb did not start" >"$dir/verdict"; kill -9 "$xpid"; return; }
+  # Servers started side by side now and then fail to compile their keymap (they share its
+  # cache): such a server is started again.
+  for _ in 1 2 3; do
+    Xvfb -screen 0 1024x768x24 -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    xpid=$!
+    for _ in $(seq 1 600); do
+      [ -s "$dir/display" ] && break
+      kill -0 "$xpid" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -s "$dir/display" ] && break
+    kill -9 "$xpid" 2>/dev/null
+    wait "$xpid" 2>/dev/null
+  done
+  [ -s "$dir/display" ] || { echo "Xvfb did not start: $(tail -n3 "$dir/xvfb.log")" >"$dir/verdict"; return; }
   number=$(head -n1 "$dir/display")
   (cd "$dir" && DISPLAY=":$number" SDL_AUDIODRIVER=dummy exec "$kelmar" --window \
     --record demo.txt --trace trace.txt >kelmar.log 2>&1) &
   pid=$!
   sleep "$moment"
-  # Killed, the server leaves its lock file: naming a live process (this script), it keeps the
-  # display's number from the next server started here, which a game still starting would reach.
-  printf '%10d\n' "$$" >"/tmp/.X$number-lock"
   kill -KILL "$xpid"
   wait "$xpid" 2>/dev/null
   # A generous cap: what is checked is that the game ends by itself, not how soon.
@@ -46,12 +59,12 @@ run_once() {
   if kill -0 "$pid" 2>/dev/null; then
     kill -9 "$pid"
     echo "still running 30 s after the server's end" >"$dir/verdict"
-    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+    forget_lock "$number" "$xpid"
     return
   fi
   wait "$pid"
   status=$?
-  rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  forget_lock "$number" "$xpid"
   # LeakSanitizer's list of the suppressions it used is no output of the game.
   sed '/^-----*$/,/^-----*$/d; /^kelmar: note: no data folder/d' "$dir/kelmar.log" >"$dir/said"
   lines=$(grep -c . "$dir/said")
@@ -79,11 +92,28 @@ run_once() {
   echo "${verdict:-ok}" >"$dir/verdict"
 }
 
+# Inside a run's namespaces (the script started again by unshare).
+if [ "${1:-}" = --run ]; then
+  kelmar=$2 work=$3
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 1
+  run_once "$4" "$5"
+  exit 0
+fi
+
+kelmar=$1 artifacts=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$artifacts"
+mkdir -p /tmp/.X11-unix
+if ! unshare --mount --net true 2>/dev/null; then
+  echo "SKIP: no namespaces of its own can be had here (unshare --mount --net), so runs are not kept apart"
+  exit 77
+fi
 n=0
 for moment in "${moments[@]}"; do
   for _ in 1 2; do
     n=$((n + 1))
-    run_once "$n" "$moment" &
+    unshare --mount --net bash "$0" --run "$kelmar" "$work" "$n" "$moment" &
     echo "$moment s" >"$work/moment-$n"
     if ((n % side_by_side == 0)); then wait; fi
   done
