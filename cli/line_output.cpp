@@ -18,7 +18,8 @@ bool OpenLineOutput(LineOutput* out, const std::string& path, bool live, std::st
         // Windows refuses a folder as a file with "access denied": say what it is, as Linux does.
         int reason = errno;
         const char* kind = reason == EACCES ? HostNotRegularFile(path.c_str()) : nullptr;
-        *error = strerror(kind && strcmp(kind, "a folder") == 0 ? EISDIR : reason);
+        *error = reason == ENXIO ? "it is a FIFO that no program reads"
+                                 : strerror(kind && strcmp(kind, "a folder") == 0 ? EISDIR : reason);
         return false;
     }
     out->Live = live;

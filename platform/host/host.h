@@ -80,7 +80,8 @@ bool HostResolvedName(const char* name, std::string* resolved);
 bool HostMakeFolder(const char* path);
 // Whether files can be made in the folder; false with errno set.
 bool HostFolderWritable(const char* path);
-// Creates or empties a file for writing (binary); a descriptor, or -1 with errno set.
+// Creates or empties a file for writing (binary); a descriptor, or -1 with errno set (ENXIO: a FIFO
+// that no program reads, which is not waited on).
 int HostCreateOutput(const char* path);
 // fopen() of a name.
 FILE* HostOpenStream(const char* path, const char* mode);

@@ -308,7 +308,13 @@ bool HostFolderWritable(const char* path)
 
 int HostCreateOutput(const char* path)
 {
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // A FIFO opened for writing waits until a program opens it to read, before the game starts
+    // and without a word; opened without waiting, one that nothing reads fails at once (ENXIO).
+    // Writes then wait as ever.
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
+    if (fd >= 0)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 FILE* HostOpenStream(const char* path, const char* mode)
