@@ -243,10 +243,16 @@ TEST(ScriptTest, AByteOrderMarkFirstIsLeftOut)
     EXPECT_TRUE(ReadInputScriptText("only-mark.txt", "\xEF\xBB\xBF", &steps, &error)) << error.Message;
     EXPECT_TRUE(steps.empty());
 
-    EXPECT_FALSE(ReadInputScriptText("twice.txt", "\xEF\xBB\xBF\xEF\xBB\xBF" "1 LEFT\n", &steps, &error));
+    EXPECT_FALSE(ReadInputScriptText("twice.txt",
+                                     "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                     "1 LEFT\n",
+                                     &steps, &error));
     EXPECT_EQ(error.Line, 1);
     EXPECT_EQ(error.Message, "byte 0xEF in column 1: scripts are plain ASCII text");
-    EXPECT_FALSE(ReadInputScriptText("later.txt", "1 LEFT\n\xEF\xBB\xBF" "2 RIGHT\n", &steps, &error));
+    EXPECT_FALSE(ReadInputScriptText("later.txt",
+                                     "1 LEFT\n\xEF\xBB\xBF"
+                                     "2 RIGHT\n",
+                                     &steps, &error));
     EXPECT_EQ(error.Line, 2);
     RemoveFolder(folder);
 }
