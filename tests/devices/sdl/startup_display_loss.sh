@@ -16,12 +16,6 @@
 set -u
 moments=(0 0.01 0.02 0.03 0.04 0.05 0.06 0.07 0.08 0.1 0.12 0.15 0.2 0.25 0.3 0.4 0.5 0.6 0.8 1)
 side_by_side=4
-# Mesa's GL driver, which SDL may load for a window, is unloaded before a leak report: only the
-# slow unwinder traces its allocations back to the library the suppression list names.
-case "${ASAN_OPTIONS:-}" in
-  *fast_unwind_on_malloc*) ;;
-  *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" ;;
-esac
 
 # forget_lock NUMBER PID: removes the lock file a killed server left, unless another server took it.
 forget_lock() {
