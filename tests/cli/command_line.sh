@@ -112,27 +112,30 @@ done
 
 # A FIFO that no program reads as an output: refused at once, not waited on; one that a program
 # reads takes the output whole.
-for run in "kelmar --record|cannot create the demo" "kelmar --trace|cannot create the trace file" \
-           "kelmar --frame-stats|cannot create the frame stats file" \
-           "kelmar-replay --frames 5 --trace|cannot create the trace file"; do
-  program=${run%%|*} message=${run#*|}
-  binary=$kelmar
-  [ "${program%% *}" = kelmar-replay ] && binary=$replay
-  timeout 20 "$binary" ${program#* } "$work/fifo" >"$out" 2>"$err"; status=$?
-  [ "$status" = 2 ] || fail "$program FIFO with no reader: exit status $status, not 2"
-  grep -qxF "${program%% *}: $message $work/fifo: it is a FIFO that no program reads" "$err" \
-    || fail "$program FIFO with no reader: $(cat "$err")"
-done
-"$replay" --frames 5 --trace - >"$work/direct.jsonl" 2>"$err"
-cat "$work/fifo" >"$work/read.jsonl" &
-reader=$!
-# The reader opens the FIFO when the shell has started it; until then the tool is refused.
-for _ in $(seq 1 200); do
-  timeout 20 "$replay" --frames 5 --trace "$work/fifo" 2>"$err" && break
-  sleep 0.05
-done
-wait "$reader"
-cmp -s "$work/direct.jsonl" "$work/read.jsonl" || fail "a trace through a read FIFO differs: $(cat "$err")"
+# (The Windows build opens a FIFO through Wine, which does not tell it what it is.)
+if [ -z "${KELMAR_WINE_PATHS:-}" ]; then
+  for run in "kelmar --record|cannot create the demo" "kelmar --trace|cannot create the trace file" \
+             "kelmar --frame-stats|cannot create the frame stats file" \
+             "kelmar-replay --frames 5 --trace|cannot create the trace file"; do
+    program=${run%%|*} message=${run#*|}
+    binary=$kelmar
+    [ "${program%% *}" = kelmar-replay ] && binary=$replay
+    timeout 20 "$binary" ${program#* } "$work/fifo" >"$out" 2>"$err"; status=$?
+    [ "$status" = 2 ] || fail "$program FIFO with no reader: exit status $status, not 2"
+    grep -qxF "${program%% *}: $message $work/fifo: it is a FIFO that no program reads" "$err" \
+      || fail "$program FIFO with no reader: $(cat "$err")"
+  done
+  "$replay" --frames 5 --trace - >"$work/direct.jsonl" 2>"$err"
+  cat "$work/fifo" >"$work/read.jsonl" &
+  reader=$!
+  # The reader opens the FIFO when the shell has started it; until then the tool is refused.
+  for _ in $(seq 1 200); do
+    timeout 20 "$replay" --frames 5 --trace "$work/fifo" 2>"$err" && break
+    sleep 0.05
+  done
+  wait "$reader"
+  cmp -s "$work/direct.jsonl" "$work/read.jsonl" || fail "a trace through a read FIFO differs: $(cat "$err")"
+fi
 
 # A demo whose last line was cut short plays up to its last whole line, with a note.
 printf '# kelmar %s demo\n1 LEFT\n30 RIGHT\n5' "$version" >"$work/cut.txt"
