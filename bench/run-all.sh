@@ -3,9 +3,9 @@
 # every one of them and prints one table: each figure, its peer or bound
 # measured in the same run, their ratio, the ratio's goal and whether it is met.
 # The present, start, Wine (when tools/windows.sh made the zip) and pacing benchmarks
-# run on private Xvfb screens. Each program's
-# own output is kept in BUILD/bench-logs/. About 6 minutes (and a first build of
-# the browser build for the page's frame rate, bench/web/run.sh).
+# run on private Xvfb screens. Each program's own output is kept in BUILD/bench-logs/.
+# About 15 minutes, 9 of them the pacing (and a first build of the browser build for
+# the page's frame rate, bench/web/run.sh).
 # Usage: bash bench/run-all.sh [BUILD]   (default build-rel)
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -8,6 +8,7 @@
 #include "sdl/sdl_input.h"
 #include "sdl/sdl_scale.h"
 #include "sdl/sdl_options.h"
+#include "sdl/sdl_wake_margin.h"
 #include "events.h"
 
 #include <cerrno>
@@ -19,6 +20,10 @@
 #include <thread>
 #ifndef _WIN32
 #include <langinfo.h>
+#endif
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <time.h>
 #endif
 
 SdlDeviceState SdlState;
@@ -416,13 +421,32 @@ DWORD DeviceTicks()
     return (DWORD)CounterToMs(CounterElapsed());
 }
 
+// Sleeps from `elapsed` until the performance counter reads `due` (both counts since its start).
+// On Linux the sleep is to an absolute time on the monotonic clock, so time lost between the
+// reading and the sleep is not added to it, and the thread's timer slack is made as small as
+// the kernel takes: by default a sleep may end up to 50 µs late, to save the kernel wake-ups.
+static void SleepToCount(Uint64 elapsed, Uint64 due)
+{
+    Uint64 ns = (due - elapsed) * 1000000000 / TickFrequency;
+#ifdef __linux__
+    static const bool SlackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)SlackSet;
+    timespec at;
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    ns += (Uint64)at.tv_nsec;
+    at.tv_sec += (time_t)(ns / 1000000000);
+    at.tv_nsec = (long)(ns % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+#else
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+#endif
+}
+
 // Wakes a margin before the tick asked for: the last stretch, and whatever the sleep overran
-// by, is left to the caller's spin, which keeps the frame on time. The margin follows the
-// overruns seen (a decaying maximum, with room on top): a quarter to half a millisecond on a
-// quiet machine, up to one on a loaded one, where waking up takes longer; a longer overrun makes that
-// frame late rather than the spin of every frame longer.
-static const double MinSleepMarginUs = 250, MaxSleepMarginUs = 1000, MarginRoomUs = 200;
-static double SleepOverrunUs = 200;
+// by, is left to the caller's spin, which keeps the frame on time. The margin is learnt from
+// how late the recent sleeps woke (sdl_wake_margin.h).
+static WakeMargin SleepMargin;
 
 void DeviceSleepUntil(DWORD tick)
 {
@@ -431,18 +455,15 @@ void DeviceSleepUntil(DWORD tick)
     int32_t ahead = (int32_t)(tick - (DWORD)ms);
     if (ahead < 2)
         return;
-    double margin = SleepOverrunUs + MarginRoomUs;
-    margin = margin < MinSleepMarginUs ? MinSleepMarginUs : margin > MaxSleepMarginUs ? MaxSleepMarginUs : margin;
     Uint64 at = ms + (Uint64)ahead;
     // The first count at which the ticks read the tick asked for, less the margin.
     Uint64 due = at / 1000 * TickFrequency + (at % 1000 * TickFrequency + 999) / 1000
-        - (Uint64)(margin * (double)TickFrequency / 1e6);
+        - (Uint64)(WakeMarginUs(SleepMargin) * (double)TickFrequency / 1e6);
     if (due <= elapsed)
         return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds((due - elapsed) * 1000000000 / TickFrequency));
+    SleepToCount(elapsed, due);
     Uint64 woke = CounterElapsed();
-    double overrun = woke > due ? (double)(woke - due) * 1e6 / (double)TickFrequency : 0;
-    SleepOverrunUs = overrun > SleepOverrunUs * 0.99 ? overrun : SleepOverrunUs * 0.99;
+    WakeMarginNote(SleepMargin, woke > due ? (double)(woke - due) * 1e6 / (double)TickFrequency : 0);
 }
 
 #ifndef _WIN32

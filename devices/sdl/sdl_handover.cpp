@@ -29,6 +29,10 @@ static SDL_Thread* Presenter = nullptr;
 static void (*Show)(const HandedPicture& picture) = nullptr;
 static uint64_t Period = 0;  // µs between pictures taken; 0: no pace
 static uint64_t Due = 0;     // the presenter's clock (µs) from which the next picture may be taken
+static bool Pacing = false;  // the presenter sleeps until Due: a picture put meanwhile need not wake it
+// The game's thread alone: when it last put a picture, and the time between its last two puts (µs).
+static uint64_t LastPut = 0;
+static uint64_t PutInterval = 0;
 
 // The presenter's clock in µs, from SDL's performance counter.
 static uint64_t PresenterClock()
@@ -74,7 +78,9 @@ static const HandedPicture* TakeLatest()
             Due = HandOverNextDue(Due, now, Period);
             break;
         }
+        Pacing = true;
         SDL_CondWaitTimeout(Wake, Lock, (Uint32)((Due - now + 999) / 1000));
+        Pacing = false;
     }
     const HandedPicture* picture = nullptr;
     if (!Stopping) {
@@ -114,6 +120,9 @@ static void ResetState()
     Busy = false;
     Held = 0;
     Stopping = false;
+    Pacing = false;
+    LastPut = 0;
+    PutInterval = 0;
 }
 
 static void FreeBuffers()
@@ -173,11 +182,36 @@ void HandOverPut()
 {
     if (!Lock)
         return;
+    uint64_t now = PresenterClock();
+    PutInterval = LastPut != 0 ? now - LastPut : 0;
+    LastPut = now;
     SDL_LockMutex(Lock);
     std::swap(BackPicture, ReadyPicture);
     ReadyFresh = true;
-    SDL_CondSignal(Wake);
+    // Sleeping out its pace, the presenter takes the latest picture when it wakes anyway.
+    if (!Pacing)
+        SDL_CondSignal(Wake);
     SDL_UnlockMutex(Lock);
+}
+
+bool HandOverPictureUnneeded(uint64_t due, uint64_t now, uint64_t putIntervalUs)
+{
+    return putIntervalUs != 0 && due > now && due - now > putIntervalUs;
+}
+
+bool HandOverWanted()
+{
+    if (!Lock || Period == 0)
+        return true;
+    uint64_t now = PresenterClock();
+    SDL_LockMutex(Lock);
+    bool later = Pacing && HandOverPictureUnneeded(Due, now, PutInterval);
+    SDL_UnlockMutex(Lock);
+    if (later) {
+        PutInterval = now - LastPut;
+        LastPut = now;
+    }
+    return !later;
 }
 
 void HandOverHold()

@@ -21,8 +21,13 @@ bool HandOverStart(size_t bytes, void (*show)(const HandedPicture& picture));
 bool HandOverRunning();
 // The game's thread: the buffer to fill with the next picture.
 HandedPicture& HandOverBack();
-// The game's thread: the filled buffer becomes the latest picture, and the presenter is woken.
+// The game's thread: the filled buffer becomes the latest picture, and the presenter is woken
+// unless it sleeps out its pace (it takes the latest picture when it wakes).
 void HandOverPut();
+// The game's thread, paced: false when the presenter will take no picture before the next one
+// is put (the time between the last two puts from now), so this one need not be handed over; it
+// then counts as put for that time. Always true without a pace.
+bool HandOverWanted();
 // Keeps the presenter from showing pictures until HandOverRelease, after waiting for the one
 // it is on; holds nest.
 void HandOverHold();
@@ -33,6 +38,9 @@ void HandOverWaitShown();
 // Paces the presenter: after taking a picture it takes the next one no sooner than periodUs
 // later (0, the default: each latest picture at once). The game's thread never waits for it.
 void HandOverSetPeriod(uint64_t periodUs);
+// Whether a picture put at now would never be shown (µs): the presenter takes none before due,
+// and the next one, putIntervalUs later (0: not known yet), still comes before that.
+bool HandOverPictureUnneeded(uint64_t due, uint64_t now, uint64_t putIntervalUs);
 // When the presenter may take its next picture (µs), having taken one at now when it was due at
 // due (0: none taken yet): a period after due, or after now when that was a period or more late.
 uint64_t HandOverNextDue(uint64_t due, uint64_t now, uint64_t periodUs);

@@ -183,7 +183,9 @@ static SDL_Surface* NativeWindowSurface()
 }
 
 // Saving power, the presenter takes a picture at most once a refresh period: a screen cannot
-// show more, and the game's thread never waits for it (the hand-over drops the pictures in between).
+// show more, and the game's thread never waits for it. A picture the presenter would drop for
+// the next one is not even handed over, and a picture put while it sleeps out its period does
+// not wake it: of the game's 100 copies a second about 60 are made, and the presenter wakes 60 times.
 // It also redraws only the 64-column segments of rows that changed since the picture it drew
 // last (about 15% of them while playing: twinkling stars and moving sprites) and pushes only
 // those. Measured with the whole process (bench/pacing/run.sh, load 14-32): 11.1% of a core at
@@ -479,7 +481,8 @@ void DevicePresent(const DevicePicture& picture)
     } else if (Route == SdlRouteSurface && HandOverRunning()) {
         if (SurfaceWanted)
             TakeWindowSurface();
-        HandOver(picture);
+        if (HandOverWanted())
+            HandOver(picture);
     } else if (Route == SdlRouteSurface) {
         // No thread to be had: the picture goes to the window on this one.
         if (SurfaceWanted)

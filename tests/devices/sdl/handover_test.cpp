@@ -267,6 +267,26 @@ TEST(HandOverPace, PicturesAtTheRefreshRate)
     EXPECT_EQ(HandOverNextDue(1000, 2000, 1000), 3000u);
 }
 
+// Paced, a picture need not be handed over when the next one comes before the presenter's time.
+TEST(HandOverPace, PicturesThatWouldNeverBeShown)
+{
+    struct Case {
+        uint64_t Due, Now, Interval;
+        bool Unneeded;
+    };
+    const Case cases[] = {
+        {26000, 5000, 10000, true},   // the next picture, at 15000, is still early
+        {16000, 5000, 10000, true},   // at 15000 too
+        {15000, 5000, 10000, false},  // the next one would come just at the time: this one is shown
+        {12000, 5000, 10000, false},  // the next one comes too late
+        {26000, 5000, 0, false},      // the time between pictures is not known yet
+        {5000, 5000, 10000, false},   // due now
+        {4000, 5000, 10000, false},   // due already
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HandOverPictureUnneeded(c.Due, c.Now, c.Interval), c.Unneeded) << c.Due << " " << c.Now;
+}
+
 // Paced at a long period, the presenter still shows the last of many pictures, a hold keeps
 // pictures back, and a stop wakes it from its wait for the next picture's time.
 TEST_F(HandOver, PacedTheLastPictureIsShownAndHoldsAndStopsStillWork)
