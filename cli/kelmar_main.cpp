@@ -35,8 +35,9 @@ static bool SoundEffects = false;
 
 static const OptionRow Options[] = {
     {"--window", nullptr,
-     "play in a resizable window (1024 x 768 at first) instead\n"
-     "of full screen",
+     "play in a resizable window (1024 x 768 at first, or the\n"
+     "largest 4:3 size a smaller screen holds) instead of full\n"
+     "screen",
      nullptr, &UseWindow},
     {"--nosound", nullptr,
      "play without sound, on a silent output in place of the\n"

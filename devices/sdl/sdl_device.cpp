@@ -138,20 +138,13 @@ static void ScreenSize(int* width, int* height)
     }
 }
 
-// The window's size for a width x height display: that size, or where the screen's usable
-// area (the screen less the desktop's panels) is smaller, the largest size of the display's
-// shape that fits it, with *fitted set and *x, *y where that size sits centred in the area.
-static void WindowedSize(int width, int height, int* windowWidth, int* windowHeight, bool* fitted, int* x, int* y)
+// Fits a width x height window into an area: false when it fits as it is; else true, with the
+// largest size of its shape (4 x 3 for 1024 x 768, in whole steps, so that it is kept
+// exactly) that the area holds, and the place where that size sits centred in it.
+static bool FitInArea(int width, int height, const SDL_Rect& area, int* fitWidth, int* fitHeight, int* x, int* y)
 {
-    *windowWidth = width;
-    *windowHeight = height;
-    *fitted = false;
-    SDL_Rect usable;
-    int display = SdlState.Window ? SDL_GetWindowDisplayIndex(SdlState.Window) : 0;
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0 || usable.w <= 0 || usable.h <= 0
-        || (width <= usable.w && height <= usable.h))
-        return;
-    // Whole steps of the shape (4 x 3 for 1024 x 768), so that it is kept exactly.
+    if (area.w <= 0 || area.h <= 0 || (width <= area.w && height <= area.h))
+        return false;
     int a = width, b = height;
     while (b != 0) {
         int r = a % b;
@@ -159,17 +152,73 @@ static void WindowedSize(int width, int height, int* windowWidth, int* windowHei
         b = r;
     }
     int stepWidth = width / a, stepHeight = height / a;
-    int steps = usable.w / stepWidth < usable.h / stepHeight ? usable.w / stepWidth : usable.h / stepHeight;
+    int steps = area.w / stepWidth < area.h / stepHeight ? area.w / stepWidth : area.h / stepHeight;
     if (steps > 0) {
-        *windowWidth = steps * stepWidth;
-        *windowHeight = steps * stepHeight;
+        *fitWidth = steps * stepWidth;
+        *fitHeight = steps * stepHeight;
     } else {
-        *windowWidth = width < usable.w ? width : usable.w;
-        *windowHeight = height < usable.h ? height : usable.h;
+        *fitWidth = width < area.w ? width : area.w;
+        *fitHeight = height < area.h ? height : area.h;
     }
-    *fitted = true;
-    *x = usable.x + (usable.w - *windowWidth) / 2;
-    *y = usable.y + (usable.h - *windowHeight) / 2;
+    *x = area.x + (area.w - *fitWidth) / 2;
+    *y = area.y + (area.h - *fitHeight) / 2;
+    return true;
+}
+
+// The screen's usable area: the screen less the desktop's panels.
+static bool UsableArea(SDL_Rect* area)
+{
+    int display = SdlState.Window ? SDL_GetWindowDisplayIndex(SdlState.Window) : 0;
+    return SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, area) == 0;
+}
+
+// The window's size for a width x height display: that size, or where the screen's usable
+// area is smaller, the largest size of the display's shape that fits it, with *fitted set
+// and *x, *y where that size sits centred in the area.
+static void WindowedSize(int width, int height, int* windowWidth, int* windowHeight, bool* fitted, int* x, int* y)
+{
+    *windowWidth = width;
+    *windowHeight = height;
+    SDL_Rect usable;
+    *fitted = UsableArea(&usable) && FitInArea(width, height, usable, windowWidth, windowHeight, x, y);
+}
+
+// A window manager frames a window only once it is shown: until the frame is known, whether
+// the window with its frame fits the usable area is looked at again after each pump.
+static bool FrameToFit = false;
+
+// Makes a framed window smaller, keeping its shape, when it does not fit the usable area with
+// its frame, and moves it into the area when its frame sticks out.
+static void FitFramedWindow()
+{
+    if (!FrameToFit || FullScreen || !SdlState.Window || SdlDisplayLost())
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(SdlState.Window, &top, &left, &bottom, &right) != 0
+        || top + left + bottom + right <= 0)
+        return;  // no frame (yet, or no window manager)
+    FrameToFit = false;
+    SDL_Rect usable;
+    if (!UsableArea(&usable))
+        return;
+    SDL_Rect inside = {usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom};
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(SdlState.Window, &width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    if (!FitInArea(width, height, inside, &WindowedWidth, &WindowedHeight, &x, &y)) {
+        SDL_GetWindowPosition(SdlState.Window, &x, &y);
+        if (x >= inside.x && y >= inside.y && x + width <= inside.x + inside.w && y + height <= inside.y + inside.h)
+            return;
+        x = inside.x + (inside.w - width) / 2;
+        y = inside.y + (inside.h - height) / 2;
+    }
+    SdlHoldPresenter();
+    SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
+    SDL_SetWindowPosition(SdlState.Window, x, y);
+    UpdateWindowLayout();
+    SdlWindowChanged(true);
+    SdlReleasePresenter();
 }
 
 static bool MakeWindow(int width, int height, int bpp);
@@ -212,6 +261,7 @@ static bool MakeWindow(int width, int height, int bpp)
         madeX = fittedX;
         madeY = fittedY;
     }
+    FrameToFit = !FullScreen;
     // Not made for OpenGL: a renderer, where the texture route is taken, remakes it for its own
     // driver; the window surface needs none, and loading one costs tens of MB and a tenth of a second.
     SdlState.Window = SDL_CreateWindow("game", madeX, madeY, madeWidth, madeHeight, flags);
@@ -337,6 +387,7 @@ static void SwitchFullScreen()
         SDL_SetWindowResizable(SdlState.Window, SDL_TRUE);
         SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
         SDL_SetWindowPosition(SdlState.Window, x, y);
+        FrameToFit = true;
     } else {
         SDL_GetWindowSize(SdlState.Window, &WindowedWidth, &WindowedHeight);
         int width = WindowedWidth, height = WindowedHeight;
@@ -391,6 +442,7 @@ void DevicePumpEvents()
             SdlTranslateInputEvent(event);
         }
     }
+    FitFramedWindow();
 }
 
 bool DeviceHasFocus()

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # --window and Alt+Enter on the X display in $DISPLAY, a screen lower than the
-# display (1280 x 720) with no window manager: the window opens, and comes back
-# from full screen, at the largest 4:3 size the screen holds (960 x 720), whole
-# on the screen, with the display letterboxed in it. Runs from a folder with an
-# empty data/, so the picture is the display's plain background.
-# Usage: small_screen.sh KELMAR CHECKER ARTIFACTS SCREEN_WIDTH SCREEN_HEIGHT WINDOW_WIDTH WINDOW_HEIGHT
+# display (1280 x 720): the window opens, and comes back from full screen, at
+# the largest 4:3 size the screen holds (960 x 720 with no window manager; with
+# --wm, the largest whose frame fits too), whole on the screen with its frame,
+# with the display letterboxed in it. Runs from a folder with an empty data/, so
+# the picture is the display's plain background.
+# Usage: small_screen.sh KELMAR CHECKER ARTIFACTS SCREEN_WIDTH SCREEN_HEIGHT [--wm]
 set -u
 kelmar=$(realpath "$1") checker=$(realpath "$2") artifacts=$(realpath -m "$3")
 screen_width=$4 screen_height=$5
-fits="$6x$7"
+framed=0
+[ "${6:-}" = "--wm" ] && framed=1
 export SDL_AUDIODRIVER=dummy
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
 # The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
@@ -20,21 +22,42 @@ rm -rf "$artifacts"
 cd "$work" || exit 1
 mkdir data
 
-geometry() { xdotool getwindowgeometry "$window" 2>/dev/null; }
-size() { geometry | sed -n 's/.*Geometry: //p'; }
+size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 # Waits until the window has this size (WIDTHxHEIGHT).
 wait_size() {
   for _ in $(seq 1 600); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
   fail "$2: the window is $(size), not $1"
 }
-# The window lies whole on the screen.
+# The frame's left, right, top and bottom widths (0 0 0 0 with no window manager); with one,
+# waits until it has framed the window.
+frame() {
+  [ "$framed" = 1 ] || { echo 0 0 0 0; return; }
+  local extents
+  for _ in $(seq 1 600); do
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    [ -n "$extents" ] && [ "$extents" != "0 0 0 0" ] && { echo "$extents"; return; }
+    sleep 0.05
+  done
+  fail "the window manager framed no window"
+}
+# The largest 4:3 size that fits the screen with the window's frame.
+fitting_size() {
+  local left right top bottom steps
+  read -r left right top bottom <<<"$(frame)"
+  steps=$(((screen_width - left - right) / 4))
+  [ $(((screen_height - top - bottom) / 3)) -lt "$steps" ] && steps=$(((screen_height - top - bottom) / 3))
+  echo "$((steps * 4))x$((steps * 3))"
+}
+# The window lies whole on the screen, with its frame.
 check_on_screen() {
-  local position x y width height
-  position=$(geometry | sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p')
-  read -r x y <<<"$position"
+  local left right top bottom x y width height
+  read -r left right top bottom <<<"$(frame)"
+  x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
   width=${fits%x*} height=${fits#*x}
-  [ -n "$x" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$screen_width" ] \
-    && [ $((y + height)) -le "$screen_height" ] || fail "$1: the window at ${x:-?},${y:-?} is not whole on the screen"
+  [ -n "$x" ] && [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + width + right)) -le "$screen_width" ] \
+    && [ $((y + height + bottom)) -le "$screen_height" ] \
+    || fail "$1: the window at ${x:-?},${y:-?} (frame $left $right $top $bottom) is not whole on the screen"
 }
 # Checks a picture of the window: the background in a centred 4:3 area, black bars around it.
 check_picture() {
@@ -51,7 +74,8 @@ alt_enter() { xdotool key --clearmodifiers alt+Return; }
 "$kelmar" --window >kelmar.log 2>&1 &
 pid=$!
 window=$(wait_for_game_window "$pid") || fail "no game window"
-xdotool windowfocus "$window" 2>/dev/null
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" 2>/dev/null
+fits=$(fitting_size)
 wait_size "$fits" "--window"
 check_on_screen "--window"
 check_picture window-start
@@ -69,7 +93,7 @@ pid=""
 "$kelmar" >kelmar.log 2>&1 &
 pid=$!
 window=$(wait_for_game_window "$pid") || fail "no game window"
-xdotool windowfocus "$window" 2>/dev/null
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" 2>/dev/null
 wait_size "${screen_width}x${screen_height}" "full screen"
 alt_enter
 wait_size "$fits" "Alt+Enter at full screen, started full screen"
