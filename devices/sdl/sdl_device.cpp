@@ -194,8 +194,11 @@ static void FitFramedWindow()
     if (!FrameToFit || FullScreen || !SdlState.Window || SdlDisplayLost())
         return;
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(SdlState.Window, &top, &left, &bottom, &right) != 0
-        || top + left + bottom + right <= 0)
+    if (SDL_GetWindowBordersSize(SdlState.Window, &top, &left, &bottom, &right) != 0) {
+        FrameToFit = false;  // a driver that never tells (Wayland's)
+        return;
+    }
+    if (top + left + bottom + right <= 0)
         return;  // no frame (yet, or no window manager)
     FrameToFit = false;
     SDL_Rect usable;
