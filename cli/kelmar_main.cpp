@@ -201,6 +201,18 @@ static void NotePlaybackDifferences()
                 PlaybackPath.c_str(), line);
 }
 
+// Without the SDL library nothing can be shown: most often kelmar.exe opened inside the zip,
+// which Explorer runs alone in a temporary folder. Says so on stderr and in a message box.
+static void ReportMissingLibrary(const char* library)
+{
+    std::string beside = HostProgramFolder();
+    fprintf(stderr, "kelmar: %s is not beside the program in %s, so the game cannot start\n", library, beside.c_str());
+    std::string text = std::string("Kelmar cannot start: ") + library + " is not beside kelmar.exe in\n\n" + beside
+        + "\n\nUnpack the whole zip into a folder (Extract All) and start kelmar.exe there:\n"
+          "it needs the data and fonts folders and SDL2.dll beside it.";
+    HostShowNote("Kelmar", text.c_str());
+}
+
 // The note once more in a message box where standard error is seen by no one: most often
 // kelmar.exe opened inside the zip, which Explorer runs alone in a temporary folder. It says
 // where the sheets were looked for and what to do; the game then starts as it would have.
@@ -237,6 +249,10 @@ int main(int argc, char** argv)
     if (ShowVersion) {
         printf("kelmar %s\n", ProgramVersion());
         return 0;
+    }
+    if (!HostLibraryLoads("SDL2.dll")) {
+        ReportMissingLibrary("SDL2.dll");
+        return 1;
     }
     if (!CheckFileOptions())
         return 2;

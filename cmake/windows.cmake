@@ -4,12 +4,14 @@
 # and a fixed table of the fonts shipped beside the program.
 set(KELMAR_WINDOWS_PREFIX "" CACHE PATH "SDL2 and FreeType built for Windows")
 # SDL2 without its pkg-config flags: they rename main to SDL_main and link SDL's own
-# WinMain, and the process entry here is the program's main.
+# WinMain, and the process entry here is the program's main. The import library is a delay-load
+# one (tools/windows.sh makes it): SDL2.dll is loaded at the first call into it, so that the
+# game started without it can say so.
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL2 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${KELMAR_WINDOWS_PREFIX}/include/SDL2"
   INTERFACE_COMPILE_DEFINITIONS SDL_MAIN_HANDLED
-  INTERFACE_LINK_LIBRARIES "${KELMAR_WINDOWS_PREFIX}/lib/libSDL2.dll.a")
+  INTERFACE_LINK_LIBRARIES "${KELMAR_WINDOWS_PREFIX}/lib/libSDL2.delay.a")
 add_library(kelmar_freetype STATIC IMPORTED)
 set_target_properties(kelmar_freetype PROPERTIES
   IMPORTED_LOCATION "${KELMAR_WINDOWS_PREFIX}/lib/libfreetype.a"

@@ -62,6 +62,15 @@ fetch_runtime_licences() {
 mkdir -p "$out"
 [ -f "$deps/bin/SDL2.dll" ] && [ -f "$deps/SDL2-LICENSE.txt" ] || timed sdl2 build_sdl2
 [ -f "$deps/lib/libfreetype.a" ] && [ -f "$deps/FreeType-LICENSE.txt" ] || timed freetype build_freetype
+# An import library that loads SDL2.dll at the first call into it rather than at start, so that
+# kelmar.exe started without the DLL beside it can say what is missing.
+delay_library() {
+  { echo "LIBRARY SDL2.dll"; echo "EXPORTS"
+    x86_64-w64-mingw32-objdump -p "$deps/bin/SDL2.dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' \
+      | sed -n 's/^\t\[ *[0-9]*\] //p'; } >"$out/SDL2.def"
+  x86_64-w64-mingw32-dlltool --input-def "$out/SDL2.def" --dllname SDL2.dll --output-delaylib "$deps/lib/libSDL2.delay.a"
+}
+[ -f "$deps/lib/libSDL2.delay.a" ] && [ "$deps/lib/libSDL2.delay.a" -nt "$deps/bin/SDL2.dll" ] || timed sdl2-delay delay_library
 [ -f "$deps/MinGW-w64-runtime-LICENSE.txt" ] && [ -f "$deps/winpthreads-LICENSE.txt" ] \
   || timed runtime-licences fetch_runtime_licences
 

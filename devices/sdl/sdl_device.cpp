@@ -456,7 +456,13 @@ bool DeviceHasFocus()
 // Counted from SDL's performance counter. SDL's own tick counter truncates the part of a
 // second toward zero where it should round down, so once a second one of its milliseconds
 // lasts two, and the frame that waits across it lasts 11 ms.
-static const Uint64 TickFrequency = SDL_GetPerformanceFrequency();
+// Asked at the first use, not before main: on Windows SDL2.dll is loaded at its first call,
+// which the entry makes only once it has seen that the DLL is there.
+static Uint64 TickFrequency()
+{
+    static const Uint64 frequency = SDL_GetPerformanceFrequency();
+    return frequency;
+}
 
 // Counts of the performance counter since the first look at the clock.
 static Uint64 CounterElapsed()
@@ -468,7 +474,8 @@ static Uint64 CounterElapsed()
 // Milliseconds in a count of the performance counter, rounded down.
 static Uint64 CounterToMs(Uint64 counts)
 {
-    return counts / TickFrequency * 1000 + counts % TickFrequency * 1000 / TickFrequency;
+    Uint64 frequency = TickFrequency();
+    return counts / frequency * 1000 + counts % frequency * 1000 / frequency;
 }
 
 DWORD DeviceTicks()
@@ -482,7 +489,7 @@ DWORD DeviceTicks()
 // the kernel takes: by default a sleep may end up to 50 µs late, to save the kernel wake-ups.
 static void SleepToCount(Uint64 elapsed, Uint64 due)
 {
-    Uint64 ns = (due - elapsed) * 1000000000 / TickFrequency;
+    Uint64 ns = (due - elapsed) * 1000000000 / TickFrequency();
 #ifdef __linux__
     static const bool SlackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
     (void)SlackSet;
@@ -512,13 +519,13 @@ void DeviceSleepUntil(DWORD tick)
         return;
     Uint64 at = ms + (Uint64)ahead;
     // The first count at which the ticks read the tick asked for, less the margin.
-    Uint64 due = at / 1000 * TickFrequency + (at % 1000 * TickFrequency + 999) / 1000
-        - (Uint64)(WakeMarginUs(SleepMargin) * (double)TickFrequency / 1e6);
+    Uint64 due = at / 1000 * TickFrequency() + (at % 1000 * TickFrequency() + 999) / 1000
+        - (Uint64)(WakeMarginUs(SleepMargin) * (double)TickFrequency() / 1e6);
     if (due <= elapsed)
         return;
     SleepToCount(elapsed, due);
     Uint64 woke = CounterElapsed();
-    WakeMarginNote(SleepMargin, woke > due ? (double)(woke - due) * 1e6 / (double)TickFrequency : 0);
+    WakeMarginNote(SleepMargin, woke > due ? (double)(woke - due) * 1e6 / (double)TickFrequency() : 0);
 }
 
 #ifndef _WIN32

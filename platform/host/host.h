@@ -97,6 +97,9 @@ std::string HostLibraryName(const std::string& path);
 // Shows a note in a message box and waits until it is closed, where a program's standard
 // error may be seen by no one (Windows: a program started from Explorer); nothing elsewhere.
 void HostShowNote(const char* caption, const char* text);
+// Whether the program's library of that name can be loaded (Windows: a DLL loaded at its first
+// call, which is loaded here); true elsewhere, where the loader has loaded them all at start.
+bool HostLibraryLoads(const char* name);
 // Replaces the arguments the C runtime made with the command line's own in the programs'
 // encoding, UTF-8 (Windows: the runtime's are in the ANSI code page); nothing elsewhere.
 void HostProgramArguments(int* argc, char*** argv);

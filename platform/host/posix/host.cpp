@@ -401,6 +401,11 @@ void HostShowNote(const char*, const char*)
 {
 }
 
+bool HostLibraryLoads(const char*)
+{
+    return true;
+}
+
 void HostProgramArguments(int*, char***)
 {
 }

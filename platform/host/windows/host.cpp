@@ -452,6 +452,11 @@ void HostShowNote(const char* caption, const char* text)
     MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
+bool HostLibraryLoads(const char* name)
+{
+    return LoadLibraryW(Wide(name).c_str()) != nullptr;
+}
+
 void HostProgramArguments(int* argc, char*** argv)
 {
     static std::vector<std::string> texts;
