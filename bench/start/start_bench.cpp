@@ -5,7 +5,10 @@
 // much of the game's memory is resident a few seconds into play, with the largest
 // mappings; the game is then ended with SIGTERM and the screen is black again before
 // the next run.
-// Usage: start_bench [--runs N] [--memory-only] GAME [ARGS...]   (run from the folder holding data/)
+// With --peer PROGRAM, a minimal SDL program (sdl_peer.cpp) is started the same way, run by
+// run, alternating with the game, and the game's first picture is also given against it.
+// Usage: start_bench [--runs N] [--memory-only] [--peer PROGRAM] GAME [ARGS...]
+//   (run from the folder holding data/)
 #include "bench/support/bench_figures.h"
 
 #include <X11/Xlib.h>
@@ -183,6 +186,7 @@ int main(int argc, char** argv)
 {
     int runs = 5;
     bool memoryOnly = false;
+    char* peer[2] = {nullptr, nullptr};
     int first = 1;
     for (; first < argc && argv[first][0] == '-'; first++) {
         std::string flag = argv[first];
@@ -190,6 +194,8 @@ int main(int argc, char** argv)
             runs = atoi(argv[++first]);
         else if (flag == "--memory-only")
             memoryOnly = true;
+        else if (flag == "--peer" && first + 1 < argc)
+            peer[0] = argv[++first];
     }
     if (first >= argc) {
         fprintf(stderr, "usage: start_bench [--runs N] [--memory-only] GAME [ARGS...]\n");
@@ -204,28 +210,41 @@ int main(int argc, char** argv)
         fprintf(stderr, "start_bench: the screen is not black before the game starts\n");
         return 1;
     }
-    std::vector<double> mapTimes, pictureTimes;
-    for (int run = 0; run < (memoryOnly ? 0 : runs); run++) {
+    std::vector<double> mapTimes, pictureTimes, peerTimes;
+    // One run of a program: when its window mapped and when its first picture showed (s after exec).
+    auto runOnce = [&](char** command, double* mapped, double* shown) {
         WindowMapped(screen);
         double start = Now();
-        pid_t pid = StartGame(argv + first);
-        double mapped = -1, shown = -1;
-        while (shown < 0 && Now() - start < RunCapSeconds) {
-            if (mapped < 0 && WindowMapped(screen))
-                mapped = Now() - start;
+        pid_t pid = StartGame(command);
+        *mapped = *shown = -1;
+        while (*shown < 0 && Now() - start < RunCapSeconds) {
+            if (*mapped < 0 && WindowMapped(screen))
+                *mapped = Now() - start;
             if (LitPixels(screen) >= PicturePixels)
-                shown = Now() - start;
+                *shown = Now() - start;
         }
         EndGame(screen, pid);
-        printf("run %d: window mapped %.3f s, first picture %.3f s after exec\n", run + 1, mapped, shown);
-        if (shown < 0) {
+        Pause(0.2);
+        return *shown >= 0;
+    };
+    for (int run = 0; run < (memoryOnly ? 0 : runs); run++) {
+        double mapped, shown;
+        if (peer[0]) {
+            if (!runOnce(peer, &mapped, &shown)) {
+                fprintf(stderr, "start_bench: the peer showed no picture within %.0f s\n", RunCapSeconds);
+                return 1;
+            }
+            printf("run %d: peer: window mapped %.3f s, first picture %.3f s after exec\n", run + 1, mapped, shown);
+            peerTimes.push_back(shown);
+        }
+        if (!runOnce(argv + first, &mapped, &shown)) {
             fprintf(stderr, "start_bench: no picture within %.0f s\n", RunCapSeconds);
             return 1;
         }
+        printf("run %d: game: window mapped %.3f s, first picture %.3f s after exec\n", run + 1, mapped, shown);
         if (mapped >= 0)
             mapTimes.push_back(mapped);
         pictureTimes.push_back(shown);
-        Pause(0.2);
     }
 
     // Memory a few seconds into play, once the picture is up.
@@ -259,6 +278,12 @@ int main(int argc, char** argv)
         snprintf(text, sizeof text, "%.3f s", Median(pictureTimes));
         PrintFigure("start: first picture after exec against the bound", Median(pictureTimes), text, FirstPictureBoundS,
                     "0.120 s", AtMost, 1.0);
+        if (!peerTimes.empty()) {
+            char peerText[64];
+            snprintf(peerText, sizeof peerText, "%.3f s (a minimal SDL program)", Median(peerTimes));
+            PrintFigure("start: first picture after exec against SDL's least", Median(pictureTimes), text,
+                        Median(peerTimes), peerText);
+        }
     }
     if (rss > 0) {
         char text[64];
