@@ -18,14 +18,19 @@ struct WakeMargin {
 const double FirstWakeMarginUs = 500;
 // How late a frame may end (µs): its period stays within a millisecond of the spinning wait's.
 const double WakeLateAllowanceUs = 500;
-// One sleep in this many may wake later than the margin and the allowance.
-const int WakeMarginShare = 100;
+// Wake-ups the margin covers: all but one in WakeCoverShare, and all but one in
+// WakeLateShare within the allowance, whichever margin is smaller. On a quiet machine the
+// second is none at all; on a loaded one the first keeps the spin short when a good part of
+// the wake-ups come late anyway.
+const int WakeCoverShare = 10, WakeLateShare = 100;
+// Room added to the covering margin (µs).
+const double WakeMarginRoomUs = 20;
 // The largest margin (µs): a machine that wakes later than this makes the frame late rather
-// than every frame spin longer.
-const double MaxWakeMarginUs = 4000;
+// than every frame spin longer (and a long spin on a loaded machine is itself cut short).
+const double MaxWakeMarginUs = 1000;
 
 // Notes one sleep's lateness: µs past the time it was asked to end (0 or less: on time).
 void WakeMarginNote(WakeMargin& margin, double lateUs);
-// The margin to end the next sleep by (µs): the lateness that one recent sleep in
-// WakeMarginShare exceeded, less the allowance, from 0 to MaxWakeMarginUs.
+// The margin to end the next sleep by (µs), from the recent latenesses as above, from 0 to
+// MaxWakeMarginUs.
 double WakeMarginUs(const WakeMargin& margin);
