@@ -544,17 +544,47 @@ bool Place(TextLayout& layout, size_t pitch, int bpp)
     return true;
 }
 
-// Blends the text color into 5-6-5 pixels at byte offsets from `corner`, by their coverage.
+// Blends the text color into 5-6-5 pixels at byte offsets from `corner`, by their coverage:
+// sixteen pixels at a time in 16-bit lanes, with Blend16's arithmetic (no sum exceeds 65407,
+// and (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to 65152), the rest one by one through
+// the color's tables. The pixels are different ones: all sixteen are read before any is written.
 __attribute__((noinline)) void BlendDots16(uint8_t* corner, const uint32_t* at, const uint8_t* alpha, size_t count,
                                            const ColorBlends& blends)
 {
-    const uint8_t *red = blends.Red, *green = blends.Green, *blue = blends.Blue;
-    for (size_t i = 0; i < count; i++) {
+    typedef uint16_t U16x16 __attribute__((vector_size(32)));
+    const U16x16 red = U16x16{} + (uint16_t)(blends.Color & 0xFF),
+                 green = U16x16{} + (uint16_t)((blends.Color >> 8) & 0xFF),
+                 blue = U16x16{} + (uint16_t)((blends.Color >> 16) & 0xFF);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        uint16_t old[16], coverage[16];
+        for (int k = 0; k < 16; k++) {
+            memcpy(&old[k], corner + at[i + k], 2);
+            coverage[k] = alpha[i + k];
+        }
+        U16x16 p, a;
+        memcpy(&p, old, sizeof p);
+        memcpy(&a, coverage, sizeof a);
+        U16x16 rest = 255 - a;
+        U16x16 r5 = p >> 11, g6 = (p >> 5) & 63, b5 = p & 31;
+        U16x16 r = (red * a + ((r5 << 3) | (r5 >> 2)) * rest + 127);
+        U16x16 g = (green * a + ((g6 << 2) | (g6 >> 4)) * rest + 127);
+        U16x16 b = (blue * a + ((b5 << 3) | (b5 >> 2)) * rest + 127);
+        r = (r + 1 + (r >> 8)) >> 8;
+        g = (g + 1 + (g >> 8)) >> 8;
+        b = (b + 1 + (b >> 8)) >> 8;
+        U16x16 blended = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+        memcpy(old, &blended, sizeof blended);
+        for (int k = 0; k < 16; k++)
+            memcpy(corner + at[i + k], &old[k], 2);
+    }
+    const uint8_t *redOf = blends.Red, *greenOf = blends.Green, *blueOf = blends.Blue;
+    for (; i < count; i++) {
         uint16_t v;
         memcpy(&v, corner + at[i], 2);
         int a = alpha[i];
-        v = (uint16_t)((red[a * 32 + (v >> 11)] << 11) | (green[a * 64 + ((v >> 5) & 63)] << 5)
-                       | blue[a * 32 + (v & 31)]);
+        v = (uint16_t)((redOf[a * 32 + (v >> 11)] << 11) | (greenOf[a * 64 + ((v >> 5) & 63)] << 5)
+                       | blueOf[a * 32 + (v & 31)]);
         memcpy(corner + at[i], &v, 2);
     }
 }
