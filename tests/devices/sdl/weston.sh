@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Plays the real game on native Wayland: weston (its X11 backend on the Xvfb
-# server in $DISPLAY, the pixman renderer: no GPU) with the game as its client
-# (SDL_VIDEODRIVER=wayland), full screen or in a window. Keys typed with
+# Plays the real game on native Wayland: as a client (SDL_VIDEODRIVER=wayland) of
+# the weston that tests/support/with-weston.sh started (its X11 backend on the
+# Xvfb server in $DISPLAY, the pixman renderer: no GPU), full screen or in a
+# window; --scale N when weston was started so. Keys typed with
 # xdotool on the X server reach the focused Wayland window. Holds Ctrl and Left
 # until weston's own screenshot (weston-screenshooter) shows the ship at its
 # left limit with shots above it, the stars, the health bar and the label
@@ -22,22 +23,15 @@ while [ $# -gt 0 ]; do
   shift
 done
 export SDL_AUDIODRIVER=dummy
-# In a sanitized build: the Wayland client's libraries (SDL's Wayland driver, libwayland,
-# libdecor's frame plugin with cairo and pango, unloaded before the report so that no
-# suppression can name them) keep allocations past their end; leaks are looked for on X11.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The ship's left limit, and where its shots fly (as tests/e2e/play.sh's Ctrl and Left).
 shipX=-70 shotSheet=shot-01 shotX=12
 
 work=$(mktemp -d)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-pid="" weston=""
+pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$weston" ] && kill "$weston" 2>/dev/null
   wait 2>/dev/null
-  rm -rf "$work" "$runtime"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
@@ -45,28 +39,15 @@ fail() {
   rm -rf "$artifacts"
   mkdir -p "$artifacts"
   cp "$work"/shot.png "$work"/check.log "$work"/kelmar.log "$work"/demo.txt "$artifacts/" 2>/dev/null
-  cp "$runtime/weston.log" "$artifacts/" 2>/dev/null
+  cp "$XDG_RUNTIME_DIR/weston.log" "$artifacts/" 2>/dev/null
   echo "kept in $artifacts" >&2
   [ -s "$work/check.log" ] && { echo "--- check ---" >&2; cat "$work/check.log" >&2; }
   [ -s "$work/kelmar.log" ] && { echo "--- game output ---" >&2; cat "$work/kelmar.log" >&2; }
   exit 1
 }
 rm -rf "$artifacts"
-
-# The output: the X screen's size in the output's own pixels.
+[ -n "${WAYLAND_DISPLAY:-}" ] || fail "no WAYLAND_DISPLAY: run under tests/support/with-weston.sh"
 read -r screenW screenH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-export XDG_RUNTIME_DIR=$runtime
-socket=kelmar-$$
-weston --backend=x11-backend.so --use-pixman --debug --socket="$socket" --scale="$scale" \
-  --width=$((screenW / scale)) --height=$((screenH / scale)) >"$runtime/weston.log" 2>&1 &
-weston=$!
-for _ in $(seq 1 400); do
-  [ -S "$runtime/$socket" ] && break
-  kill -0 "$weston" 2>/dev/null || break
-  sleep 0.05
-done
-[ -S "$runtime/$socket" ] || fail "weston did not start"
-export WAYLAND_DISPLAY=$socket
 
 cd "$work" || exit 1
 ln -s "$data" data
