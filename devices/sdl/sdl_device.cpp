@@ -172,39 +172,86 @@ static bool UsableArea(SDL_Rect* area)
     return SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, area) == 0;
 }
 
+// The frame the window manager last gave the window (pixels; all 0 while none is known).
+static int FrameLeft = 0, FrameRight = 0, FrameTop = 0, FrameBottom = 0;
+
+// Takes in the window's frame as SDL knows it now; false when it knows of none.
+static bool LearnFrame()
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(SdlState.Window, &top, &left, &bottom, &right) != 0
+        || top + left + bottom + right <= 0)
+        return false;
+    FrameLeft = left;
+    FrameRight = right;
+    FrameTop = top;
+    FrameBottom = bottom;
+    return true;
+}
+
+// The usable area less the window's last known frame: where the window itself may lie.
+static bool AreaInsideFrame(SDL_Rect* area)
+{
+    if (!UsableArea(area))
+        return false;
+    area->x += FrameLeft;
+    area->y += FrameTop;
+    area->w -= FrameLeft + FrameRight;
+    area->h -= FrameTop + FrameBottom;
+    return true;
+}
+
 // The window's size for a width x height display: that size, or where the screen's usable
-// area is smaller, the largest size of the display's shape that fits it, with *fitted set
-// and *x, *y where that size sits centred in the area.
+// area (less the window's frame, once known) is smaller, the largest size of the display's
+// shape that fits it, with *fitted set and *x, *y where that size sits centred in the area.
 static void WindowedSize(int width, int height, int* windowWidth, int* windowHeight, bool* fitted, int* x, int* y)
 {
     *windowWidth = width;
     *windowHeight = height;
-    SDL_Rect usable;
-    *fitted = UsableArea(&usable) && FitInArea(width, height, usable, windowWidth, windowHeight, x, y);
+    SDL_Rect area;
+    *fitted = AreaInsideFrame(&area) && FitInArea(width, height, area, windowWidth, windowHeight, x, y);
 }
 
-// A window manager frames a window only once it is shown: until the frame is known, whether
-// the window with its frame fits the usable area is looked at again after each pump.
-static bool FrameToFit = false;
+// Where a window of this size goes when it fits: centred on the screen, as SDL places it,
+// unless its known frame would stick out of the usable area there; then centred in the area.
+static void PlaceWindow(int width, int height, int* x, int* y)
+{
+    *x = *y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect area, bounds;
+    int display = SDL_GetWindowDisplayIndex(SdlState.Window);
+    if (FrameLeft + FrameRight + FrameTop + FrameBottom <= 0 || !AreaInsideFrame(&area)
+        || SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+        return;
+    int centredX = bounds.x + (bounds.w - width) / 2, centredY = bounds.y + (bounds.h - height) / 2;
+    if (centredX >= area.x && centredY >= area.y && centredX + width <= area.x + area.w
+        && centredY + height <= area.y + area.h)
+        return;
+    *x = area.x + (area.w - width) / 2;
+    *y = area.y + (area.h - height) / 2;
+}
+
+// A window manager frames and places a window a while after it is shown, through states
+// that look final (the size or place it had before full screen): for this many pumps (about
+// frames) after the window is entered, whether it fits the usable area with its frame is
+// looked at again.
+static const int FrameCheckPumps = 300;
+static int FrameChecksLeft = 0;
 
 // Makes a framed window smaller, keeping its shape, when it does not fit the usable area with
 // its frame, and moves it into the area when its frame sticks out.
 static void FitFramedWindow()
 {
-    if (!FrameToFit || FullScreen || !SdlState.Window || SdlDisplayLost())
+    if (FrameChecksLeft <= 0 || FullScreen || !SdlState.Window || SdlDisplayLost())
         return;
+    FrameChecksLeft--;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(SdlState.Window, &top, &left, &bottom, &right) != 0) {
-        FrameToFit = false;  // a driver that never tells (Wayland's)
+        FrameChecksLeft = 0;  // a driver that never tells (Wayland's)
         return;
     }
-    if (top + left + bottom + right <= 0)
+    SDL_Rect inside;
+    if (!LearnFrame() || !AreaInsideFrame(&inside))
         return;  // no frame (yet, or no window manager)
-    FrameToFit = false;
-    SDL_Rect usable;
-    if (!UsableArea(&usable))
-        return;
-    SDL_Rect inside = {usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom};
     int width = 0, height = 0, x = 0, y = 0;
     SDL_GetWindowSize(SdlState.Window, &width, &height);
     if (width <= 0 || height <= 0)
@@ -264,7 +311,7 @@ static bool MakeWindow(int width, int height, int bpp)
         madeX = fittedX;
         madeY = fittedY;
     }
-    FrameToFit = !FullScreen;
+    FrameChecksLeft = FullScreen ? 0 : FrameCheckPumps;
     // Not made for OpenGL: a renderer, where the texture route is taken, remakes it for its own
     // driver; the window surface needs none, and loading one costs tens of MB and a tenth of a second.
     SdlState.Window = SDL_CreateWindow("game", madeX, madeY, madeWidth, madeHeight, flags);
@@ -379,6 +426,8 @@ static void SwitchFullScreen()
         bool fitted = false;
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         WindowedSize(WindowedWidth, WindowedHeight, &WindowedWidth, &WindowedHeight, &fitted, &x, &y);
+        if (!fitted)
+            PlaceWindow(WindowedWidth, WindowedHeight, &x, &y);
         // Asked for while still full screen, the size and place are the ones SDL leaves full
         // screen to. Else it first restores the window as it was before, at the screen's size,
         // and under Wine, where the window manager's answers come late, the window could stay
@@ -390,8 +439,9 @@ static void SwitchFullScreen()
         SDL_SetWindowResizable(SdlState.Window, SDL_TRUE);
         SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
         SDL_SetWindowPosition(SdlState.Window, x, y);
-        FrameToFit = true;
+        FrameChecksLeft = FrameCheckPumps;
     } else {
+        LearnFrame();
         SDL_GetWindowSize(SdlState.Window, &WindowedWidth, &WindowedHeight);
         int width = WindowedWidth, height = WindowedHeight;
         ScreenSize(&width, &height);

@@ -48,16 +48,23 @@ fitting_size() {
   [ $(((screen_height - top - bottom) / 3)) -lt "$steps" ] && steps=$(((screen_height - top - bottom) / 3))
   echo "$((steps * 4))x$((steps * 3))"
 }
-# The window lies whole on the screen, with its frame.
-check_on_screen() {
+# Whether the window lies whole on the screen, with its frame; the place in $place.
+on_screen() {
   local left right top bottom x y width height
   read -r left right top bottom <<<"$(frame)"
   x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
   y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
   width=${fits%x*} height=${fits#*x}
+  place="${x:-?},${y:-?} (frame $left $right $top $bottom)"
   [ -n "$x" ] && [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + width + right)) -le "$screen_width" ] \
-    && [ $((y + height + bottom)) -le "$screen_height" ] \
-    || fail "$1: the window at ${x:-?},${y:-?} (frame $left $right $top $bottom) is not whole on the screen"
+    && [ $((y + height + bottom)) -le "$screen_height" ]
+}
+# Waits until the window lies whole on the screen: a window manager frames and places it a
+# while after it appears, and the game moves it in once it knows the frame.
+check_on_screen() {
+  place=""
+  for _ in $(seq 1 600); do on_screen && return 0; sleep 0.05; done
+  fail "$1: the window at $place is not whole on the screen"
 }
 # Checks a picture of the window: the background in a centred 4:3 area, black bars around it.
 check_picture() {
