@@ -234,6 +234,7 @@ int main(int argc, char** argv)
 {
     HostPrepareStandardStreams();
     HostProgramArguments(&argc, &argv);
+    HostKeepWritesFromSignals();
     std::string error;
     if (!ParseOptions(Options, OptionCount, argc, argv, &error)) {
         std::string usage;

@@ -107,3 +107,7 @@ void HostProgramArguments(int* argc, char*** argv);
 // standard output and error, and writes both byte for byte (no CR before LF), shown on a
 // console as UTF-8; nothing where the streams are always the ones it was started with.
 void HostPrepareStandardStreams();
+// A write to a pipe whose reader has gone, or past the file-size limit (ulimit -f), fails with
+// EPIPE or EFBIG, an output that stops like a full disk, instead of ending the process without a
+// word; the sound server's library meets the same limit when it sizes its shared memory.
+void HostKeepWritesFromSignals();

@@ -87,6 +87,30 @@ size=$(stat -c %s small/trace.jsonl)
 cmp <(head -c "$size" big.jsonl) small/trace.jsonl || fail "the trace on the full disk is not the start of the game's"
 [ "$(tail -c1 small/trace.jsonl | od -An -c | tr -d ' ')" = '\n' ] || fail "the trace on the full disk ends in a cut line"
 
+# A reader that goes away (a closed pipe): the trace stops there, said once, while the game and
+# the demo go on to the end; the status is 1.
+"$kelmar" --playback long.txt --record piped.txt --trace - 2>kelmar.log | head -c 1000 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" = 1 ] || fail "a game whose trace's reader went away ended with status $status, not 1"
+[ "$(grep -c "cannot write" kelmar.log)" = 1 ] \
+  && grep -qxF "kelmar: cannot write the trace to standard output: Broken pipe; it stops at its last whole line, the game plays on" kelmar.log \
+  || fail "the closed pipe is not said once: $(cat kelmar.log)"
+cmp long.txt piped.txt || fail "the demo recorded beside a closed pipe is not the whole game's"
+
+# A file-size limit (ulimit -f, with nothing done about its signal): an output that stops at its
+# last whole line, said once, as on a full disk.
+(ulimit -f 40; exec "$kelmar" --playback long.txt --record limited.txt --trace limited.jsonl) >kelmar.log 2>&1
+status=$?
+[ "$status" = 1 ] || fail "a game over the file-size limit ended with status $status, not 1"
+[ "$(grep -c "cannot write" kelmar.log)" = 1 ] \
+  && grep -qxF "kelmar: cannot write the trace to limited.jsonl: File too large; it stops at its last whole line, the game plays on" kelmar.log \
+  || fail "the file-size limit is not said once: $(cat kelmar.log)"
+size=$(stat -c %s limited.jsonl)
+[ "$size" -gt 0 ] && [ "$size" -le 40960 ] || fail "the trace over the file-size limit holds $size bytes"
+cmp <(head -c "$size" big.jsonl) limited.jsonl || fail "the trace over the file-size limit is not the start of the game's"
+[ "$(tail -c1 limited.jsonl | od -An -c | tr -d ' ')" = '\n' ] || fail "the trace over the file-size limit ends in a cut line"
+cmp long.txt limited.txt || fail "the demo recorded beside the limited trace is not the whole game's"
+
 # Killed with -9 in the middle of a game, the trace holds every frame before it, whole.
 "$kelmar" --playback long.txt --record killed.txt --trace killed.jsonl >kelmar.log 2>&1 &
 pid=$!

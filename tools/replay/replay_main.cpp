@@ -92,6 +92,7 @@ int main(int argc, char** argv)
 {
     HostPrepareStandardStreams();  // the same bytes on standard output as everywhere
     HostProgramArguments(&argc, &argv);
+    HostKeepWritesFromSignals();
     std::string error;
     if (!ParseReplayOptions(argc, argv, &Options, &error)) {
         fprintf(stderr, "kelmar-replay: %s\nTry 'kelmar-replay --help'.\n", error.c_str());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -299,6 +300,12 @@ bool HostMakeFolder(const char* path)
 
 void HostPrepareStandardStreams()
 {
+}
+
+void HostKeepWritesFromSignals()
+{
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 bool HostFolderWritable(const char* path)

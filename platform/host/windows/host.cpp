@@ -484,6 +484,11 @@ static void RestoreConsoleCodePage()
     SetConsoleOutputCP(ConsoleCodePage);
 }
 
+// A closed pipe fails the write there already, and there is no file-size limit.
+void HostKeepWritesFromSignals()
+{
+}
+
 void HostPrepareStandardStreams()
 {
     // A window program's streams lead nowhere unless redirected; started from a console, it writes there.
