@@ -97,10 +97,15 @@ static void WriteLine(const ScriptStep& step, bool now)
     LineWritten = true;
 }
 
+// Frames after which what is held is written again though nothing changed, so that a demo cut by
+// a kill still plays back to within this many frames of its end. Counted in frames, not time, so
+// that the same play gives the same bytes on every machine.
+static const int32_t HeldLineFrames = 100;
+
 static void EndFrame(int32_t frame, bool now)
 {
     Read.Frame = frame;
-    if (RecordFile.Fd >= 0 && (!LineWritten || !SameInput(Read, Written)))
+    if (RecordFile.Fd >= 0 && (!LineWritten || !SameInput(Read, Written) || frame - Written.Frame >= HeldLineFrames))
         WriteLine(Read, now);
 }
 

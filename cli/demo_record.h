@@ -1,5 +1,6 @@
 // Recording a demo: the keys and the joystick the game read, one line for each
-// frame in which they changed, written as the frames end.
+// frame in which they changed and at least one every 100 frames, written as the
+// frames end.
 #pragma once
 
 #include "taps.h"
@@ -19,7 +20,7 @@ void RecordPassStart();
 bool RecordKey(int index, bool down);
 // The game read the joystick.
 void RecordJoystick(const JoystickReading& reading);
-// Frame `frame` ended: a line when what the game read changed.
+// Frame `frame` ended: a line when what the game read changed, or 100 frames after the last one.
 void RecordFrameEnd(int32_t frame);
 // Ends the demo after frames frames (the last one still running when frameRunning) and closes it.
 void FinishRecording(int32_t frames, bool frameRunning);

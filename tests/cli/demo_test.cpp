@@ -214,6 +214,27 @@ const DemoRun DemoRuns[] = {
      nullptr,
      "1 DOWN\n49 DOWN\n",
      ""},
+    // What stays held is written again every 100 frames, counted from the last line, so that a
+    // demo cut by a kill plays back to within 100 frames of where it was cut.
+    {"HeldInputWrittenEvery100Frames",
+     false,
+     {{1, Keys({VK_LEFT}), 0, 0, 0, 0}, {260, Keys({VK_RIGHT}), 0, 0, 0, 0}, {420, Keys({VK_ESCAPE}), 0, 0, 0, 0}},
+     nullptr,
+     "1 LEFT\n101 LEFT\n201 LEFT\n260 RIGHT\n360 RIGHT\n420 ESC\n",
+     ""},
+    {"HeldUntilTheWindowCloses",
+     false,
+     {{1, Keys({VK_DOWN}), 0, 0, 0, 0}, {202, Keys({VK_DOWN}), 0, 0, 0, -1}},
+     nullptr,
+     "1 DOWN\n101 DOWN\n201 DOWN\n",
+     ""},
+    // A demo recorded before, with no such lines, plays as ever; recorded again it gets them.
+    {"PlaybackOfALongHold",
+     false,
+     {{1, 0, 0, 0, 0, 0}},
+     "# kelmar 1.0.0 demo\n1 UP\n150 ESC\n",
+     "1 UP\n101 UP\n150 ESC\n",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, DemoTest, ::testing::ValuesIn(DemoRuns),
