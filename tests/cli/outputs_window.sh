@@ -124,6 +124,25 @@ frames=$(($(wc -l <killed.jsonl) - 1))
 [ "$(tail -c1 killed.jsonl | od -An -c | tr -d ' ')" = '\n' ] || fail "after kill -9 the trace ends in a cut line"
 cmp <(head -n $((frames + 1)) big.jsonl) killed.jsonl || fail "after kill -9 the trace is not the game's"
 
+# The same while nothing changes for a long while: the demo still has a line at least every 100
+# frames, so the killed game's demo ends, and plays back, within 100 frames of its last frame.
+printf '# kelmar %s demo\n1 LEFT\n5000 ESC\n' "$version" >held.txt
+"$kelmar" --playback held.txt --record killed-held.txt --trace killed-held.jsonl >kelmar.log 2>&1 &
+pid=$!
+wait_for_game_window "$pid" >/dev/null || fail "no game window"
+for _ in $(seq 1 1200); do [ "$(wc -l <killed-held.jsonl)" -gt 250 ] && break; sleep 0.05; done
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+frames=$(($(wc -l <killed-held.jsonl) - 1))
+last=$(tail -n1 killed-held.txt | cut -d' ' -f1)
+[ "$frames" -ge 250 ] && [ $((frames - last)) -ge 0 ] && [ $((frames - last)) -lt 100 ] \
+  || fail "after kill -9 with LEFT held, the trace holds $frames frames and the demo ends at frame '$last'"
+cmp <(printf '# kelmar %s demo\n' "$version"; for ((f = 1; f <= last; f += 100)); do echo "$f LEFT"; done) killed-held.txt \
+  || fail "the held demo's lines are not one every 100 frames"
+"$replay" --input killed-held.txt --trace killed-held-replay.jsonl >replay.log 2>&1 || fail "the killed held demo does not replay"
+cmp <(head -n $((last + 1)) killed-held.jsonl) killed-held-replay.jsonl || fail "the killed held demo does not replay to its last frame as played"
+
 # A hang-up ends the game as SIGTERM does: the demo gets its last line, the trace every frame.
 "$kelmar" --playback long.txt --record hup.txt --trace hup.jsonl >kelmar.log 2>&1 &
 pid=$!
