@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "sound/sound_effects.h"
 #include "pacer.h"
+#include "taps.h"
 #include "win32.h"
 
 #include <csignal>
@@ -157,6 +158,12 @@ static bool WriteFrameStatsLine(const char* line, size_t size)
     return false;
 }
 
+// F12's picture could not be saved (the game does not look): said on stderr, once a picture.
+static void NoteFileWriteFailure(const char* path, const char* reason)
+{
+    fprintf(stderr, "kelmar: the screen could not be saved: cannot write %s: %s\n", path, reason);
+}
+
 // A lost display ends the process at once where the game cannot go on to its end: the outputs
 // are finished here as the game's end would have finished them.
 static void FinishAfterLostDisplay()
@@ -288,6 +295,7 @@ int main(int argc, char** argv)
     // On a silent output there is nothing to hear: nothing is loaded.
     SoundEffectsWanted = SoundEffects && !NoSound ? 1 : 0;
     SdlOnLostDisplayEnd(FinishAfterLostDisplay);
+    SetFileWriteFailureTap(NoteFileWriteFailure);
     if (PlaybackNeedsJoystick())
         SdlStandInJoystick();
     // The command line as one string, the way the entry routine receives it (it does not read it).

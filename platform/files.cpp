@@ -5,9 +5,31 @@
 
 #include "fault.h"
 #include "host/host.h"
+#include "taps.h"
 
+#include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
+
+// Tells the program's tap, when one is set, that writing path failed with error.
+static void TellWriteFailure(const char* path, DWORD error)
+{
+    FileWriteFailureTap tap = CurrentFileWriteFailureTap();
+    if (!tap)
+        return;
+    char other[32];
+    const char* reason = error == ERROR_DISK_FULL             ? "the disk is full"
+        : error == ERROR_FILE_TOO_LARGE                       ? "the file-size limit is reached"
+        : error == ERROR_ACCESS_DENIED                        ? "access is denied"
+        : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "the folder is not there"
+                                                                          : nullptr;
+    if (!reason) {
+        snprintf(other, sizeof other, "system error %u", (unsigned)error);
+        reason = other;
+    }
+    tap(path, reason);
+}
 
 enum HandleKind { FileHandle, MappingHandle };
 
@@ -16,6 +38,8 @@ struct HandleObject {
     HostHandle Host;  // the open file, or the mapping
     uint64_t Size;    // mapping: bytes that can be viewed
     bool Writable;    // file: opened with GENERIC_WRITE
+    bool WriteFailed;  // file: a write failed (and was told to the tap)
+    std::string Path;  // file opened for writing: its name, for the tap
 };
 
 struct MappedView {
@@ -40,7 +64,7 @@ static HandleObject* Lookup(HANDLE handle, HandleKind kind)
 
 static HANDLE AddHandle(HandleKind kind, HostHandle host, uint64_t size, bool writable)
 {
-    HandleObject* h = new (std::nothrow) HandleObject{kind, host, size, writable};
+    HandleObject* h = new (std::nothrow) HandleObject{kind, host, size, writable, false, {}};
     if (!h)
         return nullptr;
     OpenHandles.push_back(h);
@@ -68,6 +92,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD
     bool existed = false;
     DWORD error = ERROR_SUCCESS;
     if (!HostOpenFile(path, reading, writing, creation, &file, &existed, &error)) {
+        if (writing)
+            TellWriteFailure(path, error);
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
@@ -77,6 +103,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
+    if (writing && CurrentFileWriteFailureTap())
+        ((HandleObject*)h)->Path = path;
     // As on Windows, the two "always" forms say whether the file was there already.
     bool always = creation == CREATE_ALWAYS || creation == OPEN_ALWAYS;
     SetLastError(always && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -118,8 +146,12 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, void*)
     bool ok = HostWriteFile(h->Host, buffer, count, &done, &error);
     if (written)
         *written = done;
-    if (!ok)
+    if (!ok) {
+        if (!h->WriteFailed)
+            TellWriteFailure(h->Path.c_str(), error);
+        h->WriteFailed = true;
         SetLastError(error);
+    }
     return ok;
 }
 
@@ -284,6 +316,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags)
     }
     DWORD error = ERROR_SUCCESS;
     if (!HostMoveFile(existing, newName, (flags & MOVEFILE_REPLACE_EXISTING) != 0, &error)) {
+        TellWriteFailure(newName, error);
         SetLastError(error);
         return FALSE;
     }

@@ -11,3 +11,15 @@ const ProgramTaps& CurrentTaps()
 {
     return Taps;
 }
+
+static FileWriteFailureTap WriteFailureTap = nullptr;
+
+void SetFileWriteFailureTap(FileWriteFailureTap tap)
+{
+    WriteFailureTap = tap;
+}
+
+FileWriteFailureTap CurrentFileWriteFailureTap()
+{
+    return WriteFailureTap;
+}

@@ -26,3 +26,12 @@ struct ProgramTaps {
 void SetProgramTaps(const ProgramTaps* taps);
 // The taps set now (every member null while none are).
 const ProgramTaps& CurrentTaps();
+
+// Called by the file stand-in when a file opened for writing cannot be created or written (its
+// first failed write), or cannot take another's place, with the file's name and the reason in
+// words: the game looks at no result of its screenshot, so the program around it says why. Unset
+// (nullptr), nothing is called.
+typedef void (*FileWriteFailureTap)(const char* path, const char* reason);
+void SetFileWriteFailureTap(FileWriteFailureTap tap);
+// The one set now (nullptr while none is).
+FileWriteFailureTap CurrentFileWriteFailureTap();

@@ -87,6 +87,23 @@ size=$(stat -c %s small/trace.jsonl)
 cmp <(head -c "$size" big.jsonl) small/trace.jsonl || fail "the trace on the full disk is not the start of the game's"
 [ "$(tail -c1 small/trace.jsonl | od -An -c | tr -d ' ')" = '\n' ] || fail "the trace on the full disk ends in a cut line"
 
+# F12 on the full disk: no picture and nothing else is left behind, the game says once why and
+# plays on to Esc.
+printf '# kelmar %s demo\n1\n30 F12\n31\n60 ESC\n' "$version" >f12.txt
+(
+  cd small || exit 9
+  if [ -n "$limit" ]; then trap '' XFSZ; ulimit -f "$limit"; fi
+  exec "$kelmar" --playback ../f12.txt
+) >kelmar.log 2>&1
+status=$?
+[ "$status" = 0 ] || fail "the game with F12 on a full disk ended with status $status, not 0"
+reason="the disk is full"
+[ -n "$limit" ] && reason="the file-size limit is reached"
+[ "$(grep -c "could not be saved" kelmar.log)" = 1 ] \
+  && grep -qxF "kelmar: the screen could not be saved: cannot write screen.bmp.tmp: $reason" kelmar.log \
+  || fail "F12 on a full disk is not said once: $(cat kelmar.log)"
+ls small/screen.bmp* >/dev/null 2>&1 && fail "F12 on a full disk left $(ls small/screen.bmp*)"
+
 # A reader that goes away (a closed pipe): the trace stops there, said once, while the game and
 # the demo go on to the end; the status is 1.
 "$kelmar" --playback long.txt --record piped.txt --trace - 2>kelmar.log | head -c 1000 >/dev/null

@@ -3,6 +3,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 #include "fault.h"
+#include "taps.h"
 #include "win32.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +181,47 @@ TEST_F(Files, MappingGivesTheFileBytesAndRefusesAnEmptyFile)
     EXPECT_EQ(CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
     CloseHandle(file);
+}
+
+std::vector<std::string> HeardFailures;
+
+void HearFailure(const char* path, const char* reason)
+{
+    HeardFailures.push_back(std::string(path) + ": " + reason);
+}
+
+// A program that asked is told of each file it could not write, once a file: a full device (the
+// real /dev/full), a folder that is not there, a replacement that fails; reading is never told.
+TEST_F(Files, WriteFailuresAreToldToTheTapOnceAFile)
+{
+    HeardFailures.clear();
+    SetFileWriteFailureTap(HearFailure);
+    HANDLE full = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    char bytes[64] = {};
+    DWORD written = 0;
+    EXPECT_FALSE(WriteFile(full, bytes, sizeof bytes, &written, nullptr));
+    EXPECT_FALSE(WriteFile(full, bytes, sizeof bytes, &written, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    CloseHandle(full);
+    EXPECT_EQ(Create("none\\picture.bmp", CREATE_ALWAYS, GENERIC_WRITE), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Create("none\\read.bmp", OPEN_EXISTING, GENERIC_READ), INVALID_HANDLE_VALUE);
+    HANDLE file = Create("picture.tmp", CREATE_ALWAYS, GENERIC_WRITE);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteFile(file, bytes, sizeof bytes, &written, nullptr));
+    CloseHandle(file);
+    EXPECT_FALSE(MoveFileExA(WindowsPath("picture.tmp").c_str(), WindowsPath("none\\picture.bmp").c_str(),
+                             MOVEFILE_REPLACE_EXISTING));
+    SetFileWriteFailureTap(nullptr);
+    std::vector<std::string> expected = {"/dev/full: the disk is full",
+                                         WindowsPath("none\\picture.bmp") + ": the folder is not there",
+                                         WindowsPath("none\\picture.bmp") + ": the folder is not there"};
+    EXPECT_EQ(HeardFailures, expected);
+    // With no tap set, a failure is only the call's result.
+    full = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_FALSE(WriteFile(full, bytes, sizeof bytes, &written, nullptr));
+    CloseHandle(full);
+    EXPECT_EQ(HeardFailures.size(), 3u);
 }
 
 }  // namespace
