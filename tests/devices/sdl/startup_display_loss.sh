@@ -19,7 +19,8 @@ side_by_side=4
 
 # forget_lock NUMBER PID: removes the lock file a killed server left, unless another server took it.
 forget_lock() {
-  [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ] && rm -f "/tmp/.X$1-lock"
+  [ -e "/tmp/.X$1-lock" ] && [ "$(tr -d ' \n' <"/tmp/.X$1-lock")" = "$2" ] && rm -f "/tmp/.X$1-lock"
+  return 0
 }
 
 # run_once N MOMENT: one game on a server of its own; writes the verdict to run-N/verdict.
@@ -94,7 +95,7 @@ if [ "${1:-}" = --run ]; then
   exit 0
 fi
 
-kelmar=$1 artifacts=$2
+kelmar=$(realpath "$1") artifacts=$(realpath -m "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$artifacts"
@@ -118,6 +119,13 @@ failed=0
 ended_by_loss=0
 for ((i = 1; i <= n; i++)); do
   verdict=$(cat "$work/run-$i/verdict" 2>/dev/null || echo "no verdict")
+  # How each run ended, for the log.
+  how=$verdict
+  if [ "$verdict" = ok ]; then
+    how="no display"
+    grep -q 'the connection to the X server was lost' "$work/run-$i/said" && how="lost, one line"
+  fi
+  echo "killed at $(cat "$work/moment-$i"): $how"
   if [ "$verdict" != ok ]; then
     echo "FAIL: server killed at $(cat "$work/moment-$i"): $verdict" >&2
     mkdir -p "$artifacts/run-$i"
