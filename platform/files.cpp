@@ -19,11 +19,11 @@ static void TellWriteFailure(const char* path, DWORD error)
     if (!tap)
         return;
     char other[32];
-    const char* reason = error == ERROR_DISK_FULL             ? "the disk is full"
-        : error == ERROR_FILE_TOO_LARGE                       ? "the file-size limit is reached"
-        : error == ERROR_ACCESS_DENIED                        ? "access is denied"
+    const char* reason = error == ERROR_DISK_FULL                        ? "the disk is full"
+        : error == ERROR_FILE_TOO_LARGE                                  ? "the file-size limit is reached"
+        : error == ERROR_ACCESS_DENIED                                   ? "access is denied"
         : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "the folder is not there"
-                                                                          : nullptr;
+                                                                         : nullptr;
     if (!reason) {
         snprintf(other, sizeof other, "system error %u", (unsigned)error);
         reason = other;
