@@ -35,9 +35,9 @@ enum HandleKind { FileHandle, MappingHandle };
 
 struct HandleObject {
     HandleKind Kind;
-    HostHandle Host;  // the open file, or the mapping
-    uint64_t Size;    // mapping: bytes that can be viewed
-    bool Writable;    // file: opened with GENERIC_WRITE
+    HostHandle Host;   // the open file, or the mapping
+    uint64_t Size;     // mapping: bytes that can be viewed
+    bool Writable;     // file: opened with GENERIC_WRITE
     bool WriteFailed;  // file: a write failed (and was told to the tap)
     std::string Path;  // file opened for writing: its name, for the tap
 };
