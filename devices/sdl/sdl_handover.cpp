@@ -24,7 +24,8 @@ static bool Stopping = false;    // the presenter is to end; waiters return
 static SDL_mutex* Lock = nullptr;
 static SDL_cond* Wake = nullptr;  // a picture came, a hold ended, or stop
 static SDL_cond* Idle = nullptr;  // the presenter finished a picture, or stop
-// Set and cleared by the game's thread alone (start and stop), which alone asks whether it runs.
+// Set and cleared by the game's thread alone (start and stop); cleared under the lock, since
+// a waiter on another thread reads it there.
 static SDL_Thread* Presenter = nullptr;
 static void (*Show)(const HandedPicture& picture) = nullptr;
 static uint64_t Period = 0;  // µs between pictures taken; 0: no pace
@@ -260,9 +261,9 @@ void HandOverStop()
     if (SDL_ThreadID() == SDL_GetThreadID(Presenter))
         return;
     SDL_WaitThread(Presenter, nullptr);
-    Presenter = nullptr;
     FreeBuffers();
     SDL_LockMutex(Lock);
+    Presenter = nullptr;
     ResetState();
     SDL_UnlockMutex(Lock);
 }
