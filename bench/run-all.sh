@@ -40,6 +40,11 @@ run present bash "$here/bench/present/run.sh" "$build"
 run start bash "$here/bench/start/run.sh" "$build"
 run wine bash "$here/bench/wine/run.sh"
 run web bash "$here/bench/web/run.sh"
+# The same 50,000 frames through the WebAssembly replay under Node, when the browser build is there.
+if [ -f "$here/build-web/kelmar-replay.js" ]; then
+  run replay-text-web env REPLAY_WEB=1 REPLAY_FRAMES=50000 REPLAY_RUNS=5 REPLAY_GOAL=2.0 REPLAY_SHOT_FRAMES=7000 \
+    REPLAY_SHOT_EVERY=100 bash "$here/bench/replay/compare.sh" "$here/build-web" 0eddc91
+fi
 echo "running pacing ..." >&2
 PACING_TABLE=$rows bash "$here/bench/pacing/run.sh" "$build" >"$logs/pacing.txt" 2>&1 || echo "pacing failed: see $logs/pacing.txt" >&2
 
