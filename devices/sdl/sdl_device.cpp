@@ -241,7 +241,7 @@ static int FrameChecksLeft = 0;
 // its frame, and moves it into the area when its frame sticks out.
 static void FitFramedWindow()
 {
-    if (FrameChecksLeft <= 0 || FullScreen || !SdlState.Window || SdlDisplayLost())
+    if (FrameChecksLeft <= 0 || FullScreen || !SdlState.Window)
         return;
     FrameChecksLeft--;
     int top = 0, left = 0, bottom = 0, right = 0;
@@ -249,26 +249,32 @@ static void FitFramedWindow()
         FrameChecksLeft = 0;  // a driver that never tells (Wayland's)
         return;
     }
-    SDL_Rect inside;
-    if (!LearnFrame() || !AreaInsideFrame(&inside))
+    if (!LearnFrame())
         return;  // no frame (yet, or no window manager)
+    // The usable area is asked of the server, and a resize waits for its answer.
+    if (!SdlBeginXCall())
+        return;
+    SDL_Rect inside;
     int width = 0, height = 0, x = 0, y = 0;
     SDL_GetWindowSize(SdlState.Window, &width, &height);
-    if (width <= 0 || height <= 0)
-        return;
-    if (!FitInArea(width, height, inside, &WindowedWidth, &WindowedHeight, &x, &y)) {
+    bool move = AreaInsideFrame(&inside) && width > 0 && height > 0;
+    if (move && !FitInArea(width, height, inside, &WindowedWidth, &WindowedHeight, &x, &y)) {
         SDL_GetWindowPosition(SdlState.Window, &x, &y);
-        if (x >= inside.x && y >= inside.y && x + width <= inside.x + inside.w && y + height <= inside.y + inside.h)
-            return;
+        move = x < inside.x || y < inside.y || x + width > inside.x + inside.w || y + height > inside.y + inside.h;
+        WindowedWidth = width;
+        WindowedHeight = height;
         x = inside.x + (inside.w - width) / 2;
         y = inside.y + (inside.h - height) / 2;
     }
-    SdlHoldPresenter();
-    SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
-    SDL_SetWindowPosition(SdlState.Window, x, y);
-    UpdateWindowLayout();
-    SdlWindowChanged(true);
-    SdlReleasePresenter();
+    if (move) {
+        SdlHoldPresenter();
+        SDL_SetWindowSize(SdlState.Window, WindowedWidth, WindowedHeight);
+        SDL_SetWindowPosition(SdlState.Window, x, y);
+        UpdateWindowLayout();
+        SdlWindowChanged(true);
+        SdlReleasePresenter();
+    }
+    SdlEndXCall();
 }
 
 static bool MakeWindow(int width, int height, int bpp);
