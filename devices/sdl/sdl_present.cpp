@@ -324,6 +324,9 @@ static bool PresentThroughTexture(const PresentSource& source)
 // old one are refused by SDL, harmlessly).
 static void TakeWindowSurface()
 {
+    // SDL makes the surface's image on the X server, and reads replies a lost one never gives.
+    if (!SdlBeginXCall())
+        return;
     SdlHoldPresenter();
     WindowSurface = NativeWindowSurface();
     SurfaceWanted = WindowSurface == nullptr;
@@ -331,6 +334,7 @@ static void TakeWindowSurface()
         RefusedInARow++;
     SurfaceStale = true;
     SdlReleasePresenter();
+    SdlEndXCall();
 }
 
 // Notes whether SDL took an update of the window surface; a refused one has the surface asked
