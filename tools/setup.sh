@@ -13,11 +13,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 play_packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
                fonts-liberation2 xfonts-base)
 # Testing, on top of the above; weston and libdecor's window-frame plugin (which SDL's libdecor
-# only recommends) for the checks on native Wayland.
+# only recommends) for the checks on native Wayland; a sound server of the tests' own (pulseaudio).
 test_packages=(git libgtest-dev libgmock-dev googletest libbenchmark-dev
                xvfb xdotool x11-utils x11-xserver-utils openbox imagemagick sox espeak-ng
                lintian desktop-file-utils appstream clang libclang-rt-14-dev clang-format
-               faketime diffoscope-minimal weston libdecor-0-plugin-1-cairo)
+               faketime diffoscope-minimal weston libdecor-0-plugin-1-cairo pulseaudio)
 
 packages=("${play_packages[@]}")
 profiles=(-Pnocheck)
