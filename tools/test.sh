@@ -7,9 +7,9 @@
 # under ThreadSanitizer (build-tsan/), the Windows build under Wine
 # after the optimised one (tools/windows-test.sh, the label wine), and the
 # arm64 build under qemu within the optimised one (the label cross). The
-# optimised suite also builds the Debian packages (amd64 and arm64) twice at
-# once with another folder, user, umask, clock and time zone, and compares
-# them byte for byte (package.reproducible, cross.reproducible). The
+# optimised suite also builds the Debian packages (amd64 and arm64) once more
+# with another folder, user, umask, clock and time zone, and compares them
+# byte for byte with its first build (package.reproducible, cross.reproducible). The
 # layout of the changed C++ lines is checked once the packages are there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
