@@ -154,21 +154,27 @@ grep -qF "kelmar: note: $work/cut.txt:4 is cut short" "$err" || fail "kelmar --p
 
 # A reader that goes away (a closed pipe) and a file-size limit (ulimit -f, its signal left as it
 # is): the trace stops at its last whole line, said once, and the status is 1.
+# (Under Wine the closed pipe's error comes back as "Invalid argument", and a file-size limit is
+# Linux's alone: Wine's own processes die of its signal.)
+pipe_reason="Broken pipe"
+[ -n "${KELMAR_WINE_PATHS:-}" ] && pipe_reason="Invalid argument"
 "$replay" --frames 3000 --trace "$work/whole.jsonl" 2>"$err" || fail "kelmar-replay --frames 3000: $(cat "$err")"
 "$replay" --frames 3000 --trace - 2>"$err" | head -c 1000 >/dev/null
 status=${PIPESTATUS[0]}
 [ "$status" = 1 ] && [ "$(grep -vc ': note: ' "$err")" = 1 ] \
-  && grep -qx "kelmar-replay: cannot write the trace to standard output: Broken pipe" "$err" \
+  && grep -qx "kelmar-replay: cannot write the trace to standard output: $pipe_reason" "$err" \
   || fail "kelmar-replay --trace - | head: status $status, $(cat "$err")"
-(ulimit -f 100; exec "$replay" --frames 3000 --trace "$work/limited.jsonl") 2>"$err"
-status=$?
-[ "$status" = 1 ] && [ "$(grep -vc ': note: ' "$err")" = 1 ] \
-  && grep -qx "kelmar-replay: cannot write the trace to $work/limited.jsonl: File too large" "$err" \
-  || fail "kelmar-replay --trace under ulimit -f 100: status $status, $(cat "$err")"
-size=$(stat -c %s "$work/limited.jsonl")
-[ "$size" -gt 0 ] && [ "$size" -le 102400 ] && cmp -s <(head -c "$size" "$work/whole.jsonl") "$work/limited.jsonl" \
-  && [ "$(tail -c1 "$work/limited.jsonl" | od -An -c | tr -d ' ')" = '\n' ] \
-  || fail "the trace under ulimit -f 100 is not the start of the whole one, cut after a line ($size bytes)"
+if [ -z "${KELMAR_WINE_PATHS:-}" ]; then
+  (ulimit -f 100; exec "$replay" --frames 3000 --trace "$work/limited.jsonl") 2>"$err"
+  status=$?
+  [ "$status" = 1 ] && [ "$(grep -vc ': note: ' "$err")" = 1 ] \
+    && grep -qx "kelmar-replay: cannot write the trace to $work/limited.jsonl: File too large" "$err" \
+    || fail "kelmar-replay --trace under ulimit -f 100: status $status, $(cat "$err")"
+  size=$(stat -c %s "$work/limited.jsonl")
+  [ "$size" -gt 0 ] && [ "$size" -le 102400 ] && cmp -s <(head -c "$size" "$work/whole.jsonl") "$work/limited.jsonl" \
+    && [ "$(tail -c1 "$work/limited.jsonl" | od -An -c | tr -d ' ')" = '\n' ] \
+    || fail "the trace under ulimit -f 100 is not the start of the whole one, cut after a line ($size bytes)"
+fi
 
 # No sheets where the game runs: it says where it looked.
 (cd "$work/sub" && SDL_AUDIODRIVER=dummy "$kelmar" >"$out" 2>"$err")
