@@ -16,6 +16,7 @@ outside_resize=1
 [ "${7:-}" = "--no-outside-resize" ] && outside_resize=0
 export SDL_AUDIODRIVER=dummy
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/window-checks.sh"
 # The display's background RGB (15,15,15) after 5-6-5: (8,12,8).
 background="8 12 8"
 
@@ -25,23 +26,6 @@ rm -rf "$artifacts"
 cd "$work" || exit 1
 mkdir data
 
-size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
-# Waits until the window has this size (WIDTHxHEIGHT).
-wait_size() {
-  for _ in $(seq 1 600); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
-  fail "$2: the window is $(size), not $1"
-}
-# Checks a picture of the window: the background in a centred 4:3 area, black bars around it.
-check_picture() {
-  local ok=0
-  for _ in $(seq 1 120); do
-    import -window "$window" "$1.png" 2>/dev/null && convert "$1.png" -depth 8 "$1.ppm" \
-      && "$checker" "$1.ppm" $background 4 >"$1.log" 2>&1 && { ok=1; break; }
-    sleep 0.25
-  done
-  [ "$ok" = 1 ] || fail "$1: the window does not show the display letterboxed ($(cat "$1.log"))"
-}
-alt_enter() { xdotool key --clearmodifiers alt+Return; }
 
 "$kelmar" --window --record demo.txt --trace live.jsonl >kelmar.log 2>&1 &
 pid=$!
