@@ -10,6 +10,7 @@
 #include "fault.h"
 #include "headless/headless.h"
 #include "tests/support/test_window.h"
+#include "tests/support/virtual_joysticks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -63,9 +64,7 @@ protected:
         for (SDL_Joystick* stick : Sticks)
             SDL_JoystickClose(stick);
         Sticks.clear();
-        while (SDL_NumJoysticks() > 0 && SDL_JoystickIsVirtual(0))
-            SDL_JoystickDetachVirtual(0);
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        DetachVirtualJoysticks();
     }
 
     // Attaches a virtual joystick with two axes, 16 buttons and a hat, of a kind SDL has no

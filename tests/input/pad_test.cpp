@@ -7,6 +7,7 @@
 
 #include "gfx/display.h"
 #include "tests/support/test_window.h"
+#include "tests/support/virtual_joysticks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -78,9 +79,7 @@ protected:
         for (SDL_Joystick* stick : Sticks)
             SDL_JoystickClose(stick);
         Sticks.clear();
-        while (SDL_NumJoysticks() > 0 && SDL_JoystickIsVirtual(0))
-            SDL_JoystickDetachVirtual(0);
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        DetachVirtualJoysticks();
         unsetenv("SDL_GAMECONTROLLERCONFIG");
         unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
         if (!ConfigPath.empty())

@@ -9,6 +9,7 @@
 #include "fault.h"
 #include "headless/joystick_script.h"
 #include "tests/support/test_window.h"
+#include "tests/support/virtual_joysticks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -39,9 +40,7 @@ protected:
         ReleaseJoystick();
         if (Stick)
             SDL_JoystickClose(Stick);
-        while (SDL_NumJoysticks() > 0 && SDL_JoystickIsVirtual(0))
-            SDL_JoystickDetachVirtual(0);
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        DetachVirtualJoysticks();
     }
 
     // Attaches a virtual joystick with two axes, 16 buttons and a hat, its stick full left and up.
