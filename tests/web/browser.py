@@ -4,9 +4,26 @@ import http.server
 import os
 import tempfile
 import threading
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+
+
+class Failure(Exception):
+    """A check of a page that did not hold; its text says what was seen."""
+
+
+def wait_for(what, check, timeout):
+    """Polls check() until it returns something true; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure('timed out waiting for ' + what)
+        time.sleep(0.1)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):

@@ -32,8 +32,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import QuietHandler, link_page, report_failure, serve, start_chromium  # noqa: E402
-from page_test import Failure, wait_for  # noqa: E402
+from browser import Failure, QuietHandler, link_page, report_failure, serve, start_chromium, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIMIT = 16 << 20         # the demo size limit of the script reader

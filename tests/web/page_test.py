@@ -21,7 +21,7 @@ from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import read_bmp  # noqa: E402
-from browser import link_page, report_failure, serve, start_chromium  # noqa: E402
+from browser import Failure, link_page, report_failure, serve, start_chromium, wait_for  # noqa: E402
 
 GAME_RATE = 100          # frames a second the game is made for
 LEVEL_FRAMES = 6100      # the level's timeline ends at frame 6000
@@ -51,22 +51,6 @@ return {ship: columns >= 20 ? sum / columns : -1, lance: lance, white: white,
         presents: Module.kelmarPresents || 0, now: performance.now(),
         ended: document.body.dataset.ended === undefined ? null : document.body.dataset.ended};
 """
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, check, timeout):
-    """Polls check() until it returns something true; fails after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = check()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure('timed out waiting for ' + what)
-        time.sleep(0.1)
 
 
 def main():

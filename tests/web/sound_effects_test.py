@@ -8,13 +8,12 @@ of the output: silence without the option, a shot with it.
 """
 import os
 import sys
-import time
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import report_failure, serve, start_chromium  # noqa: E402
+from browser import Failure, report_failure, serve, start_chromium, wait_for  # noqa: E402
 
 # Wraps the audio node's pull once; returns the loudest output sample so far and the pulls seen.
 TAP = """
@@ -46,22 +45,6 @@ for (var i = 0; i < data.length; i += 4)
   if (data[i + 2] > 180 && data[i + 2] > data[i] + 80) lance++;
 return lance;
 """
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, check, timeout):
-    """Polls check() until it returns something true; fails after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = check()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure('timed out waiting for ' + what)
-        time.sleep(0.1)
 
 
 def listen(browser, url):
