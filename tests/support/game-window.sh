@@ -13,6 +13,18 @@ wait_for_game_window() {
   return 1
 }
 
+# wait_for_frames PID TRACE COUNT: waits while the game runs, for at most 30 s, until its trace
+# file TRACE holds more than COUNT lines (one a frame); fails when it does not.
+wait_for_frames() {
+  local pid=$1 trace=$2 count=$3
+  for _ in $(seq 1 300); do
+    [ "$(wc -l <"$trace" 2>/dev/null || echo 0)" -gt "$count" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$(wc -l <"$trace" 2>/dev/null || echo 0)" -gt "$count" ]
+}
+
 # wait_for_game_end PID: waits until the game has ended; fails if it still runs after 30 s.
 wait_for_game_end() {
   local pid=$1

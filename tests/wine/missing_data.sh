@@ -62,12 +62,7 @@ for text in "$(traced start)" "$(traced alone)" "Unpack the whole zip"; do
 done
 xdotool windowfocus "$box" key Return
 wait_for_game_window "$pid" >/dev/null || fail "no game window after the box"
-for _ in $(seq 1 300); do
-  [ "$(wc -l <live.jsonl 2>/dev/null || echo 0)" -gt 100 ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ "$(wc -l <live.jsonl)" -gt 100 ] || fail "the game played no 100 frames after the box"
+wait_for_frames "$pid" live.jsonl 100 || fail "the game played no 100 frames after the box"
 quit_with_esc "$pid" || fail "the game did not end cleanly with Esc"
 pid=""
 [ "$(grep -c 'MSGBOX_OnInit' "$work/kelmar.log")" = 1 ] || fail "not exactly one message box"

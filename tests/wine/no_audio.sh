@@ -16,12 +16,7 @@ ln -s "$data" data
 "$kelmar" --trace live.jsonl >kelmar.log 2>&1 &
 pid=$!
 wait_for_game_window "$pid" >/dev/null || fail "no game window"
-for _ in $(seq 1 300); do
-  [ "$(wc -l <live.jsonl 2>/dev/null || echo 0)" -gt 100 ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ "$(wc -l <live.jsonl)" -gt 100 ] || fail "the game played no 100 frames"
+wait_for_frames "$pid" live.jsonl 100 || fail "the game played no 100 frames"
 quit_with_esc "$pid" || fail "the game did not end cleanly with Esc"
 pid=""
 echo "PASS: $(wc -l <live.jsonl) frames played without sound"
