@@ -40,7 +40,7 @@ add_custom_command(TARGET kelmar_page POST_BUILD
           -P ${CMAKE_SOURCE_DIR}/cmake/web-package-id.cmake VERBATIM)
 configure_file(devices/web/kelmar.html ${KELMAR_PAGE_DIR}/index.html COPYONLY)
 # The generators are desktop tools; the page packs the sheets and sounds they made.
-set_target_properties(spritegen soundgen PROPERTIES EXCLUDE_FROM_ALL TRUE)
+set_target_properties(spritegen soundgen tool_bytes PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
 # The benchmark of the ways to yield (bench/web/run.sh runs it beside the page).
 add_executable(yield_probe bench/web/yield_probe.cpp)

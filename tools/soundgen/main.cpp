@@ -1,5 +1,6 @@
 // soundgen OUTDIR: synthesises every sound effect the game plays and writes
 // OUTDIR/data/sounds/*.wav; the output depends on nothing but this code.
+#include "byte_output.h"
 #include "sounds.h"
 #include "wav_writer.h"
 

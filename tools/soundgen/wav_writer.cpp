@@ -1,18 +1,6 @@
 #include "wav_writer.h"
 
-#include <cstdio>
-
-static void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back((uint8_t)(v & 0xFF));
-    out.push_back((uint8_t)(v >> 8 & 0xFF));
-}
-
-static void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+#include "byte_output.h"
 
 static void PutTag(std::vector<uint8_t>& out, const char* tag)
 {
@@ -40,13 +28,4 @@ std::vector<uint8_t> EncodeWav16Mono(const std::vector<int16_t>& samples, int ra
     for (int16_t s : samples)
         Put16(out, (uint16_t)s);
     return out;
-}
-
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
 }

@@ -3,10 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // The bytes of a 16-bit mono file of the samples at rate.
 std::vector<uint8_t> EncodeWav16Mono(const std::vector<int16_t>& samples, int rate);
-// Writes bytes to a file; false on failure.
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,18 +1,6 @@
 #include "bmp_writer.h"
 
-#include <cstdio>
-
-static void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back((uint8_t)v);
-    out.push_back((uint8_t)(v >> 8));
-}
-
-static void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+#include "byte_output.h"
 
 // File header and info header; pixel data follows the color table.
 static void PutHeaders(std::vector<uint8_t>& out, int width, int height, int bpp, uint32_t tableBytes,
@@ -75,14 +63,4 @@ std::vector<uint8_t> EncodeBmp8(int width, int height, const uint8_t table[256][
             out.push_back(0);
     }
     return out;
-}
-
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
 }

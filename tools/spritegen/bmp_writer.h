@@ -5,7 +5,6 @@
 #include "canvas.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // The bytes of a 24-bit file of the image; transparent pixels are pure magenta.
@@ -13,5 +12,3 @@ std::vector<uint8_t> EncodeBmp24(const Image& image);
 // The bytes of an 8-bit file: 256 table entries (red, green, blue each), one index a pixel.
 std::vector<uint8_t> EncodeBmp8(int width, int height, const uint8_t table[256][3],
                                 const std::vector<uint8_t>& indices);
-// Writes bytes to a file; false on failure.
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

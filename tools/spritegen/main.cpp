@@ -4,6 +4,7 @@
 // nothing but this code. spritegen --mock FILE writes a made-up 1024 x 768
 // frame of play composed from the same sheets.
 #include "bmp_writer.h"
+#include "byte_output.h"
 #include "effects.h"
 #include "icon.h"
 #include "mock.h"
