@@ -4,6 +4,7 @@
 # with WAYLAND_DISPLAY and XDG_RUNTIME_DIR set for it. Run it under with-xvfb.sh.
 # Usage: with-weston.sh [--scale N] COMMAND ARGS...
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 scale=1
 if [ "${1:-}" = "--scale" ]; then scale=$2; shift 2; fi
 runtime=$(mktemp -d)
@@ -15,12 +16,7 @@ socket=kelmar-$$
 weston --backend=x11-backend.so --use-pixman --debug --socket="$socket" --scale="$scale" \
   --width=$((screenW / scale)) --height=$((screenH / scale)) >"$runtime/weston.log" 2>&1 &
 weston=$!
-for _ in $(seq 1 400); do
-  [ -S "$runtime/$socket" ] && break
-  kill -0 "$weston" 2>/dev/null || break
-  sleep 0.05
-done
-if [ ! -S "$runtime/$socket" ]; then
+if ! wait_while_running "$weston" 400 test -S "$runtime/$socket"; then
   echo "with-weston: weston did not start" >&2
   cat "$runtime/weston.log" >&2
   exit 1

@@ -4,6 +4,7 @@
 # window manager).
 # Usage: with-xvfb.sh [--screen WIDTHxHEIGHT] [--wm] COMMAND ARGS...   (--wm also starts openbox)
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 geometry=1024x768
 if [ "${1:-}" = "--screen" ]; then geometry=$2; shift 2; fi
 wm=0
@@ -13,11 +14,7 @@ trap 'kill ${wmpid:-} ${xpid:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EX
 # -noreset: short-lived clients must not make the server reset under the program.
 Xvfb -screen 0 "${geometry}x24" -noreset -nolisten tcp -displayfd 3 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xpid=$!
-for _ in $(seq 1 600); do
-  [ -s "$dir/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$dir/display" ]; then
+if ! wait_while_running "$xpid" 600 test -s "$dir/display"; then
   echo "with-xvfb: Xvfb did not start" >&2
   cat "$dir/xvfb.log" >&2
   exit 1

@@ -5,6 +5,7 @@
 # the game must still play, with sound, to Esc and end with status 0.
 # Usage: sound_file_limit.sh KELMAR ARTIFACTS   (under with-xvfb.sh)
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wait.sh"
 kelmar=$(realpath "$1") artifacts=$(realpath -m "$2")
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -23,12 +24,7 @@ export XDG_RUNTIME_DIR=$work HOME=$work
 pulseaudio -n --daemonize=no --exit-idle-time=-1 -L module-null-sink -L module-native-protocol-unix \
   >"$work/pulse.log" 2>&1 &
 server=$!
-for _ in $(seq 1 400); do
-  [ -S "$work/pulse/native" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.05
-done
-[ -S "$work/pulse/native" ] || fail "the sound server did not start"
+wait_while_running "$server" 400 test -S "$work/pulse/native" || fail "the sound server did not start"
 cd "$work" || exit 1
 # In a sanitized build: libpulse keeps a block past its end when its shared memory could not be had.
 echo "leak:libpulse.so" >lsan.supp
