@@ -24,6 +24,7 @@
 
 #include "app/shell.h"
 #include "bench/support/bench_figures.h"
+#include "bench/support/scripted_level.h"
 #include "game/effects.h"
 #include "game/frame.h"
 #include "game/level.h"
@@ -176,15 +177,10 @@ int32_t CountEffects(int32_t kind, bool aliveOnly)
 // Holds Ctrl and sweeps the ship left and right; the ship is kept alive so the boss comes.
 void PlayScriptedGame()
 {
-    HeadlessSetKey(VK_CONTROL, true);
     int32_t busiest = -1;
     int32_t busiestWithBoss = -1;
-    while (Tick < 6500) {
-        bool left = (Tick / 150) % 2 == 0;
-        HeadlessSetKey(VK_LEFT, left);
-        HeadlessSetKey(VK_RIGHT, !left);
-        if (!ListEmpty(Players))
-            ListFirst(Players)->value.hitPoints = 1000;
+    while (Tick < ScriptedLevelEnd) {
+        ScriptedLevelFrame();
         bool bossOnScreen = false;
         for (ObjectNode<GameObject>* n = ListFirst(Enemies); n; n = n->next)
             bossOnScreen |= n->value.kind == Boss && n->value.y > -190;

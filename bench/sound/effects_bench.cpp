@@ -8,6 +8,7 @@
 // effects load from data/sounds: run it beside data/. Also the cost of starting one
 // effect, which the game's frame pays per event. Medians over 5 repetitions.
 #include "bench/support/bench_figures.h"
+#include "bench/support/scripted_level.h"
 
 #include "app/shell.h"
 #include "dsound.h"
@@ -75,13 +76,8 @@ void Prepare()
         return;
     GameSetup();
     Loaded = true;
-    HeadlessSetKey(VK_CONTROL, true);
-    while (Tick < 6500) {
-        bool left = (Tick / 150) % 2 == 0;
-        HeadlessSetKey(VK_LEFT, left);
-        HeadlessSetKey(VK_RIGHT, !left);
-        if (!ListEmpty(Players))
-            ListFirst(Players)->value.hitPoints = 1000;
+    while (Tick < ScriptedLevelEnd) {
+        ScriptedLevelFrame();
         GameFrame();
         int voices = PlayingVoices();
         if (voices > BusiestVoices) {
