@@ -8,6 +8,7 @@
 #include "sdl/sdl_pace_watch.h"
 #include "sdl/sdl_scale.h"
 #include "win32.h"
+#include "open_device_fixture.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,6 @@ static LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, 
 {
     Received.push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-static HWND MakeWindow()
-{
-    return CreateTestWindow(RecordingProc, "devicetest");
 }
 
 // A primary surface as the display object makes it, without the display object.
@@ -79,22 +75,12 @@ struct Frame {
     }
 };
 
-class DummyDevice : public testing::Test {
+class DummyDevice : public OpenSdlDevice {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
         Received.clear();
-        Window = MakeWindow();
-        ASSERT_NE(Window, nullptr);
-        ASSERT_TRUE(DeviceOpenDisplay());
-        DeviceShowWindow(true);
-    }
-    void TearDown() override
-    {
-        DeviceCloseDisplay();
-        SdlForcePresentRoute(SdlRouteAuto);
-        DestroyWindow(Window);
+        OpenDisplayOn("dummy", RecordingProc, "devicetest");
     }
     // Makes the window this size, as a window manager would, and lets the device see it.
     void Resize(int width, int height)
@@ -135,7 +121,6 @@ protected:
         EXPECT_EQ(wrong, 0) << "pixels of the picture that differ";
         EXPECT_EQ(lit, 0) << "pixels of the bars that are not black";
     }
-    HWND Window = nullptr;
 };
 
 TEST(DeviceOpenDisplay, RefusesADriverThatShowsNothingUnlessAskedForByName)

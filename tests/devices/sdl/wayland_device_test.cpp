@@ -4,6 +4,7 @@
 #include "device.h"
 #include "sdl/sdl_device.h"
 #include "win32.h"
+#include "open_device_fixture.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
-class WaylandDevice : public testing::Test {
+class WaylandDevice : public OpenSdlDevice {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "wayland", 1);
-        Window = CreateTestWindow(DefWindowProcA, "waylandtest");
-        ASSERT_NE(Window, nullptr);
-        ASSERT_TRUE(DeviceOpenDisplay());
-        DeviceShowWindow(true);
-    }
-    void TearDown() override
-    {
-        DeviceCloseDisplay();
-        SdlForcePresentRoute(SdlRouteAuto);
-        DestroyWindow(Window);
-    }
-    HWND Window = nullptr;
+    void SetUp() override { OpenDisplayOn("wayland", DefWindowProcA, "waylandtest"); }
 };
 
 TEST_F(WaylandDevice, TakesTheTextureWhereSDLHasNoWindowSurface)
