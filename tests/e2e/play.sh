@@ -119,12 +119,9 @@ if [ "$xScreen" = x-screen ]; then
   sed 's/^screen.bmp shows/the X screen shows/' x-check.log
 fi
 
-xdotool keydown Escape
-wait_for_game_end "$pid"
-xdotool keyup Escape $keysHeld
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"
-wait "$pid"
+quit_with_esc "$pid"
 status=$?
+xdotool keyup $keysHeld
+[ "$status" = 0 ] || fail "the game did not end cleanly with Esc"
 pid=""
-[ "$status" = 0 ] || fail "exit status $status after Esc"
 [ "$passed" = 1 ] && echo "PASS"

@@ -91,14 +91,8 @@ for attempt in 1 2 3 4 5; do
 done
 [ "$shown" = 1 ] || fail "screen.bmp does not show the ship's sprite at its start"
 
-xdotool keydown Escape
-wait_for_game_end "$pid"
-xdotool keyup Escape
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of Esc"
-wait "$pid"
-status=$?
+quit_with_esc "$pid" || fail "the game did not end cleanly with Esc"
 pid=""
-[ "$status" = 0 ] || fail "exit status $status after Esc"
 
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the starting folder: $(ls -A "$tmp/elsewhere")"
 [ "$(installed)" = "$before" ] || fail "the install tree changed"

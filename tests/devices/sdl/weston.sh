@@ -23,6 +23,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 export SDL_AUDIODRIVER=dummy
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/game-window.sh"
 # The ship's left limit, and where its shots fly (as tests/e2e/play.sh's Ctrl and Left).
 shipX=-70 shotSheet=shot-01 shotX=12
 
@@ -118,18 +119,8 @@ xdotool keyup Left keyup ctrl
 [ "$passed" = 1 ] || fail "weston's screenshot never showed the ship at x $shipX with its shots within 40 s"
 sed 's/^screen.bmp shows/weston shows/' check.log
 
-# Held until the game ends: it looks at Esc once a frame.
-xdotool keydown Escape
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-xdotool keyup Escape
-kill -0 "$pid" 2>/dev/null && fail "Esc did not end the game within 30 s"
-wait "$pid"
-status=$?
+quit_with_esc "$pid" || fail "the game did not end cleanly with Esc"
 pid=""
-[ "$status" = 0 ] || fail "the game ended with status $status"
 # The demo's lines: the frame from which what is held changes, then the keys held. From x 412
 # to its limit -70 at 5 pixels a frame the ship needs 96 frames of Left.
 left=$(awk '!/^#/ && NF { if (held) n += $1 - from; from = $1; held = / LEFT/ } END { print n + 0 }' demo.txt)
