@@ -17,6 +17,7 @@ export SDL_AUDIODRIVER=dummy  # no sound device on these machines
 fullSize=$((54 + 2048 * 768))
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/game-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/screen-check.sh"
 game_scratch_folder
 fail() {
   echo "FAIL: $*" >&2
@@ -37,14 +38,7 @@ rm -rf "$artifacts"
 
 cd "$work" || exit 1
 ln -s "$data" data
-# The sheets the checker compares with, and a replay's picture of the same
-# frame-rate label, all through ImageMagick.
-mkdir sheets
-for sheet in ship star "$shotSheet"; do
-  convert "data/$sheet.bmp" "sheets/$sheet.ppm" || fail "cannot convert data/$sheet.bmp"
-done
-"$replay" --frames 30 --shots reference --every 30 >replay.log 2>&1 || { cat replay.log >&2; fail "the replay did not run"; }
-mv reference/frame-000030.bmp reference.bmp && convert reference.bmp reference.ppm || fail "no replay picture"
+checker_inputs "$replay" "$shotSheet" || fail "no sheets and replay picture for the checker"
 
 "$kelmar" >kelmar.log 2>&1 &
 pid=$!

@@ -24,6 +24,7 @@ while [ $# -gt 0 ]; do
 done
 export SDL_AUDIODRIVER=dummy
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/game-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/screen-check.sh"
 # The ship's left limit, and where its shots fly (as tests/e2e/play.sh's Ctrl and Left).
 shipX=-70 shotSheet=shot-01 shotX=12
 
@@ -52,12 +53,7 @@ read -r screenW screenH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); p
 
 cd "$work" || exit 1
 ln -s "$data" data
-mkdir sheets
-for sheet in ship star "$shotSheet"; do
-  convert "data/$sheet.bmp" "sheets/$sheet.ppm" || fail "cannot convert data/$sheet.bmp"
-done
-"$replay" --frames 30 --shots reference --every 30 >replay.log 2>&1 || fail "the replay did not run"
-convert reference/frame-000030.bmp reference.ppm || fail "no replay picture"
+checker_inputs "$replay" "$shotSheet" || fail "no sheets and replay picture for the checker"
 
 SDL_VIDEODRIVER=wayland "$kelmar" "${options[@]}" --record demo.txt --frame-stats stats.txt >kelmar.log 2>&1 &
 pid=$!
