@@ -99,6 +99,10 @@ done
 cat check.log
 if [ "$xScreen" = x-screen ]; then
   # What the window shows, keys still held: the same sprites where they belong.
+  # A picture of the X screen can catch the window while a frame is being put into it (Wine's
+  # window surface puts it in strips): its upper part then is one frame behind. Another picture
+  # is taken; what is wrong in every one of them fails.
+  wrong=""
   for _ in $(seq 1 10); do
     import -window root x-screen.png && convert x-screen.png x-screen.ppm || fail "no picture of the X screen"
     "$checker" - x-screen.ppm sheets reference.ppm "$shipX" "$shotSheet" "$shotX" >x-check.log 2>&1
@@ -106,9 +110,10 @@ if [ "$xScreen" = x-screen ]; then
     case $status in
       0) break ;;
       3|4) sleep 0.5 ;;
-      *) fail "the X screen does not show what belongs where: $(cat x-check.log)" ;;
+      *) wrong=$(cat x-check.log); sleep 0.2 ;;
     esac
   done
+  [ "$status" = 0 ] || [ -z "$wrong" ] || fail "the X screen does not show what belongs where: $wrong"
   [ "$status" = 0 ] || fail "the X screen never showed the ship at x $shipX with three shots above it"
   sed 's/^screen.bmp shows/the X screen shows/' x-check.log
 fi
