@@ -20,6 +20,7 @@
 #include "sdl/sdl_options.h"
 
 #include <SDL_syswm.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -66,14 +67,27 @@ static std::atomic<bool> EndWanted{false};
 }
 
 // Finishes the outputs and ends with status 1; a second thread arriving here waits for the first.
+static thread_local bool EndingHere = false;  // this thread is finishing the outputs
+
 [[noreturn]] static void EndNow()
 {
     static std::atomic<bool> ending{false};
     if (ending.exchange(true))
         Park();
+    EndingHere = true;
     if (EndingNow)
         EndingNow();
     _exit(1);
+}
+
+// Once the loss is noted, another thread still reading a reply on the dead connection can
+// fail one of Xlib's assertions ("Too much data requested from _XRead", now and then under
+// load): that abort ends the game as the loss does, its outputs finished.
+static void EndOnAbort(int)
+{
+    if (EndingHere)
+        _exit(1);
+    EndNow();
 }
 
 // Any connection of the process: the one line, then either back to Xlib (the watched
@@ -83,8 +97,12 @@ static int NoteLostDisplay(Display* display)
     // The box's child: the game, its parent, goes on and says what it must.
     if (getpid() != GamePid)
         _exit(1);
-    if (!DisplayLost.exchange(true))
+    if (!DisplayLost.exchange(true)) {
+        struct sigaction action = {};
+        action.sa_handler = EndOnAbort;
+        sigaction(SIGABRT, &action, nullptr);
         fprintf(stderr, "%s: the connection to the X server was lost: the game ends\n", program_invocation_short_name);
+    }
     bool watched = SetExitHandler && display == WatchedDisplay.load();
     if (std::this_thread::get_id() == MainThread) {
         if (!watched || MainCall.load() == MainInCall)

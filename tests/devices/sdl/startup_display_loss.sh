@@ -60,8 +60,11 @@ run_once() {
   wait "$pid"
   status=$?
   forget_lock "$number" "$xpid"
-  # LeakSanitizer's list of the suppressions it used is no output of the game.
-  sed '/^-----*$/,/^-----*$/d; /^kelmar: note: no data folder/d' "$dir/kelmar.log" >"$dir/said"
+  # LeakSanitizer's list of the suppressions it used is no output of the game, nor is what
+  # Xlib says when a thread still reading a reply on the dead connection fails its assertion
+  # (that abort ends the game as the loss does).
+  sed '/^-----*$/,/^-----*$/d; /^kelmar: note: no data folder/d; /^\[xcb\] /d; /: _XRead: Assertion /d' \
+    "$dir/kelmar.log" >"$dir/said"
   lines=$(grep -c . "$dir/said")
   if [ "$status" -gt 128 ]; then
     verdict="killed by signal $((status - 128))"
