@@ -17,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2
   rm -rf "$artifacts"
+  mkdir -p "$(dirname "$artifacts")"
   cp -r "$work" "$artifacts"
   echo "kept in $artifacts" >&2
   exit 1
@@ -28,8 +29,17 @@ unpacked=$(ls -d "$work"/kelmar-*-windows-x64)
 
 corpus=$(bash "$source/tests/replay/corpus.sh" "$work/corpus-native" "$native" 2>&1) ||
   fail "the native replay of the corpus failed: $corpus"
-bash "$source/tests/replay/corpus.sh" --no-data "$work/corpus-windows" "$wine_run" "$unpacked/kelmar-replay.exe" \
-  >/dev/null 2>"$work/corpus-windows.err" || fail "the corpus under Wine failed: $(cat "$work/corpus-windows.err")"
+# Now and then (about one run in five, under load) a run under a fresh Wine ended with status 1
+# and said nothing at all, not even Wine; the corpus is replayed once more then, and a fault of
+# the tool's fails both times.
+windows_corpus() {
+  bash "$source/tests/replay/corpus.sh" --no-data "$work/corpus-windows" "$wine_run" "$unpacked/kelmar-replay.exe" \
+    >/dev/null 2>"$work/corpus-windows.err"
+}
+if ! windows_corpus; then
+  echo "the corpus under Wine failed once, replayed again: $(cat "$work/corpus-windows.err")" >&2
+  windows_corpus || fail "the corpus under Wine failed: $(cat "$work/corpus-windows.err")"
+fi
 diff -rq --no-dereference -x data "$work/corpus-native" "$work/corpus-windows" >"$work/corpus.diff" ||
   fail "the corpus differs between Linux and Windows: $(head -n 5 "$work/corpus.diff")"
 
