@@ -101,12 +101,7 @@ static const char HelpText[] = "\n"
                                "  F12                    save the screen as screen.bmp in the folder the game\n"
                                "                         runs in\n"
                                "  Esc                    quit\n"
-                               "  Alt+Enter              switch between full screen and a window\n"
-                               "A game pad SDL knows steers with its left stick and its d-pad, and its south,\n"
-                               "east and west buttons (A, B, X; Cross, Circle, Square) are buttons 0, 1, 2.\n"
-                               "SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE map other pads.\n"
-                               "\n"
-                               "Options:\n";
+                               "  Alt+Enter              switch between full screen and a window\n";
 
 static std::string Usage()
 {
@@ -115,6 +110,8 @@ static std::string Usage()
     text += HelpStart;
     text += HostReadsBesideProgram() ? HelpFoldersBeside : HelpFoldersHere;
     text += HelpText;
+    text += SdlPadHelp;
+    text += "\nOptions:\n";
     AppendOptionList(&text, Options, OptionCount);
     return text;
 }
@@ -208,15 +205,16 @@ static void NotePlaybackDifferences()
                 PlaybackPath.c_str(), line);
 }
 
-// Without the SDL library nothing can be shown: most often kelmar.exe opened inside the zip,
-// which Explorer runs alone in a temporary folder. Says so on stderr and in a message box.
+// Without the device's library nothing can be shown: most often kelmar.exe opened inside the
+// zip, which Explorer runs alone in a temporary folder. Says so on stderr and in a message box.
 static void ReportMissingLibrary(const char* library)
 {
     std::string beside = HostProgramFolder();
     fprintf(stderr, "kelmar: %s is not beside the program in %s, so the game cannot start\n", library, beside.c_str());
     std::string text = std::string("Kelmar cannot start: ") + library + " is not beside kelmar.exe in\n\n" + beside
         + "\n\nUnpack the whole zip into a folder (Extract All) and start kelmar.exe there:\n"
-          "it needs the data and fonts folders and SDL2.dll beside it.";
+          "it needs the data and fonts folders and "
+        + library + " beside it.";
     HostShowNote("Kelmar", text.c_str());
 }
 
@@ -231,9 +229,9 @@ static void ShowMissingSheetsNote()
     std::string text = "Kelmar found no data folder with its pictures in\n\n" + here + "\n\n";
     if (!HostSameName(here.c_str(), beside.c_str()))
         text += "nor beside kelmar.exe in\n\n" + beside + "\n\n";
-    text += "Unpack the whole zip into a folder (Extract All) and start kelmar.exe there:\n"
-            "it needs the data and fonts folders and SDL2.dll beside it.\n\n"
-            "The game starts now, but without its pictures.";
+    text += std::string("Unpack the whole zip into a folder (Extract All) and start kelmar.exe there:\n"
+                        "it needs the data and fonts folders and ")
+        + SdlLibraryName() + " beside it.\n\nThe game starts now, but without its pictures.";
     HostShowNote("Kelmar", text.c_str());
 }
 
@@ -258,8 +256,8 @@ int main(int argc, char** argv)
         printf("kelmar %s\n", ProgramVersion());
         return 0;
     }
-    if (!HostLibraryLoads("SDL2.dll")) {
-        ReportMissingLibrary("SDL2.dll");
+    if (!HostLibraryLoads(SdlLibraryName())) {
+        ReportMissingLibrary(SdlLibraryName());
         return 1;
     }
     if (!CheckFileOptions())

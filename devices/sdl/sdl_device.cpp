@@ -55,6 +55,11 @@ SDL_Window* SdlWindow()
     return SdlState.Window;
 }
 
+const char* SdlLibraryName()
+{
+    return "SDL2.dll";
+}
+
 void SdlStartInWindow(bool inWindow)
 {
     StartInWindow = inWindow;

@@ -19,6 +19,10 @@ static bool StandInAsked = false;
 static bool Started = false;
 static SDL_JoystickID StandIn = -1;  // the virtual joystick attached for a demo, read raw as it always was
 
+const char SdlPadHelp[] = "A game pad SDL knows steers with its left stick and its d-pad, and its south,\n"
+                          "east and west buttons (A, B, X; Cross, Circle, Square) are buttons 0, 1, 2.\n"
+                          "SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE map other pads.\n";
+
 void SdlStandInJoystick()
 {
     StandInAsked = true;

@@ -23,3 +23,7 @@ void SdlSilentAudio(bool silent);
 // Whether the presenter saves power (--save-power): it shows pictures at most at the display's
 // refresh rate and draws only the rows that changed; takes effect when the display is set up.
 void SdlSavePower(bool on);
+// What --help says of game pads: how they are read and which variables map them.
+extern const char SdlPadHelp[];
+// The file of the library the device runs on, which must be beside the program on Windows.
+const char* SdlLibraryName();
