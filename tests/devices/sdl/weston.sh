@@ -55,7 +55,7 @@ cd "$work" || exit 1
 ln -s "$data" data
 checker_inputs "$replay" "$shotSheet" || fail "no sheets and replay picture for the checker"
 
-SDL_VIDEODRIVER=wayland "$kelmar" "${options[@]}" --record demo.txt --frame-stats stats.txt >kelmar.log 2>&1 &
+LD_PRELOAD=$(wayland_preload "$kelmar") SDL_VIDEODRIVER=wayland "$kelmar" "${options[@]}" --record demo.txt --frame-stats stats.txt >kelmar.log 2>&1 &
 pid=$!
 
 # Weston's screenshot as a 1024 x 768 PPM of the game's picture: the area of the display's
