@@ -387,13 +387,23 @@ TextLayout& LayoutOf(Font& font, const uint8_t* bytes, int length)
             return *layout;
         }
     }
+    TextLayout* layout;
     if (font.Layouts.size() >= MaxLayoutsPerFont) {
+        // The least recently painted one is made anew in place: its vectors keep their room, so
+        // that a new text (a label whose number changed) allocates nothing once the game has run.
         auto oldest = std::min_element(font.Layouts.begin(), font.Layouts.end(),
                                        [](TextLayout* a, TextLayout* b) { return a->LastUse < b->LastUse; });
-        delete *oldest;
+        layout = *oldest;
         font.Layouts.erase(oldest);
+        layout->Width = layout->Left = layout->Top = layout->Right = layout->Bottom = 0;
+        layout->Fills.clear();
+        layout->Dots.clear();
+        layout->Parts.clear();
+        layout->Pitch = 0;
+        layout->BytesPerPixel = 0;
+    } else {
+        layout = new TextLayout;
     }
-    TextLayout* layout = new TextLayout;
     font.Layouts.push_back(layout);
     layout->Text.assign((const char*)bytes, length);
     layout->LastUse = ++UseClock;
@@ -437,7 +447,8 @@ TextLayout& LayoutOf(Font& font, const uint8_t* bytes, int length)
     // Where no two glyphs cover one pixel the order between glyphs changes nothing:
     // the text is then painted row by row, from the top, as memory lies.
     int64_t boxWidth = layout->Right - layout->Left;
-    std::vector<uint8_t> covered((size_t)(boxWidth * (layout->Bottom - layout->Top)));
+    static std::vector<uint8_t> covered;  // kept between layouts for its room
+    covered.assign((size_t)(boxWidth * (layout->Bottom - layout->Top)), 0);
     bool shared = false;
     auto mark = [&](int32_t dx, int32_t dy, int32_t n) {
         uint8_t* at = covered.data() + (size_t)((dy - layout->Top) * boxWidth + (dx - layout->Left));
