@@ -6,6 +6,7 @@
 #include "device.h"
 #include "fault.h"
 #include "gdi.h"
+#include "host/host.h"
 #include "pacer.h"
 #include "pixel_ops.h"
 #include "taps.h"
@@ -44,14 +45,12 @@ static HRESULT AllocatePixels(IDirectDrawSurface7* s)
     uint64_t bytes = pitch * (uint64_t)s->Height;
     if (bytes == 0 || bytes > MaxSurfaceBytes)
         return DDERR_OUTOFMEMORY;
-    size_t rounded = (size_t)((bytes + 63) & ~(uint64_t)63);
-    // C++17's aligned allocation, which every C runtime here has (aligned_alloc is not on Windows).
-    void* memory = ::operator new(rounded, std::align_val_t(64), std::nothrow);
+    size_t reserved = 0;
+    uint8_t* memory = HostAllocatePixels((size_t)bytes, &reserved);
     if (!memory)
         return DDERR_OUTOFMEMORY;
-    memset(memory, 0, rounded);
-    s->Memory = (uint8_t*)memory;
-    s->MemoryBytes = rounded;
+    s->Memory = memory;
+    s->MemoryBytes = reserved;
     s->Pitch = (int)pitch;
     s->Pixels = s->Memory;
     return DD_OK;
@@ -120,7 +119,7 @@ static void FreeSurface(IDirectDrawSurface7* s)
     if (s->Palette)
         s->Palette->Release();
     PixelReleaseCache(s);
-    ::operator delete(s->Memory, std::align_val_t(64));
+    HostFreePixels(s->Memory, s->MemoryBytes);
     delete s;
 }
 

@@ -48,6 +48,12 @@ uint64_t HostPageBytes();
 // How many bytes of a view of bytes from offset the file still backs, in whole pages:
 // a page past them cannot be read.
 uint64_t HostBackedBytes(const HostView& view, uint64_t offset, uint64_t bytes);
+// Zeroed memory for a surface's pixels, 64-byte aligned, null when there is none; *reserved
+// is what was taken, at least bytes. Where the system has huge pages, a large block takes
+// whole ones: a picture walked every frame then costs far fewer address translations.
+uint8_t* HostAllocatePixels(size_t bytes, size_t* reserved);
+// Gives back memory of HostAllocatePixels, with the size it reserved.
+void HostFreePixels(uint8_t* memory, size_t reserved);
 // Renames a file; without replace an existing file of the new name is an error.
 bool HostMoveFile(const char* from, const char* to, bool replace, uint32_t* error);
 // Deletes a file.

@@ -8,7 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -83,6 +87,54 @@ TEST(HostProgram, FolderHoldsTheProgram)
 {
     struct stat info;
     EXPECT_EQ(stat((HostProgramFolder() + "/platform_tests").c_str(), &info), 0) << HostProgramFolder();
+}
+
+#ifdef __linux__
+// The flags the kernel keeps for the mapping holding address ("hg": advised for huge pages).
+std::string MappingFlags(const void* address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long from, to;
+        if (sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+            inside = (uintptr_t)address >= from && (uintptr_t)address < to;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+#endif
+
+TEST(HostPixels, BlocksAreZeroedAlignedAndLargeOnesTakeHugePages)
+{
+    const size_t sizes[] = {64, 1000, (1 << 20) - 64, 1 << 20, 2112 * 768, 2 << 20, (2 << 20) + 1, 5 << 20};
+    for (size_t bytes : sizes) {
+        SCOPED_TRACE(bytes);
+        // A block freed dirty and taken again is zeroed all the same.
+        for (int round = 0; round < 2; round++) {
+            size_t reserved = 0;
+            uint8_t* memory = HostAllocatePixels(bytes, &reserved);
+            ASSERT_NE(memory, nullptr);
+            EXPECT_GE(reserved, bytes);
+            EXPECT_EQ((uintptr_t)memory % 64, 0u);
+            EXPECT_EQ(std::count(memory, memory + reserved, 0), (long)reserved);
+#ifdef __linux__
+            if (bytes >= (1 << 20)) {
+                EXPECT_EQ((uintptr_t)memory % (2 << 20), 0u);
+                EXPECT_EQ(reserved % (2 << 20), 0u);
+                std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+                if (thp) {
+                    EXPECT_NE(MappingFlags(memory).find(" hg"), std::string::npos) << MappingFlags(memory);
+                }
+            }
+#endif
+            memset(memory, 0xAB, reserved);
+            HostFreePixels(memory, reserved);
+        }
+    }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -198,6 +200,50 @@ void HostUnmapView(const HostView& view, size_t bytes)
 uint64_t HostPageBytes()
 {
     return (uint64_t)sysconf(_SC_PAGESIZE);
+}
+
+#ifdef __linux__
+// Blocks this large go in whole transparent huge pages (2 MiB on every Linux processor here).
+const size_t HugePageBytes = 2 << 20;
+const size_t HugeBlockBytes = 1 << 20;
+#endif
+
+// The alignment a block of reserved bytes was taken with.
+static size_t PixelAlignment(size_t reserved)
+{
+#ifdef __linux__
+    if (reserved >= HugeBlockBytes)
+        return HugePageBytes;
+#endif
+    (void)reserved;
+    return 64;
+}
+
+uint8_t* HostAllocatePixels(size_t bytes, size_t* reserved)
+{
+    size_t size = (bytes + 63) & ~(size_t)63;
+#ifdef __linux__
+    if (size >= HugeBlockBytes)
+        size = (size + HugePageBytes - 1) & ~(HugePageBytes - 1);
+#endif
+    size_t alignment = PixelAlignment(size);
+    uint8_t* memory = (uint8_t*)::operator new(size, std::align_val_t(alignment), std::nothrow);
+    if (!memory)
+        return nullptr;
+#ifdef __linux__
+    // Only advice: without huge pages (or with them switched off) the block is plain memory.
+    if (alignment == HugePageBytes)
+        madvise(memory, size, MADV_HUGEPAGE);
+#endif
+    memset(memory, 0, size);
+    *reserved = size;
+    return memory;
+}
+
+void HostFreePixels(uint8_t* memory, size_t reserved)
+{
+    if (memory)
+        ::operator delete(memory, std::align_val_t(PixelAlignment(reserved)));
 }
 
 // Unlike on Windows, a mapped file can be cut here by anyone who may write it,

@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <vector>
 
 static std::wstring Wide(const char* text)
@@ -214,6 +216,24 @@ bool HostMapView(HostHandle mapping, uint64_t offset, size_t bytes, HostView* vi
 void HostUnmapView(const HostView& view, size_t)
 {
     UnmapViewOfFile(view.Address);
+}
+
+// Large pages here need a privilege players do not have: plain memory.
+uint8_t* HostAllocatePixels(size_t bytes, size_t* reserved)
+{
+    size_t size = (bytes + 63) & ~(size_t)63;
+    uint8_t* memory = (uint8_t*)::operator new(size, std::align_val_t(64), std::nothrow);
+    if (!memory)
+        return nullptr;
+    memset(memory, 0, size);
+    *reserved = size;
+    return memory;
+}
+
+void HostFreePixels(uint8_t* memory, size_t)
+{
+    if (memory)
+        ::operator delete(memory, std::align_val_t(64));
 }
 
 uint64_t HostPageBytes()
