@@ -128,11 +128,17 @@ cmp <(head -c "$size" big.jsonl) limited.jsonl || fail "the trace over the file-
 [ "$(tail -c1 limited.jsonl | od -An -c | tr -d ' ')" = '\n' ] || fail "the trace over the file-size limit ends in a cut line"
 cmp long.txt limited.txt || fail "the demo recorded beside the limited trace is not the whole game's"
 
+# Plays PLAYBACK recording RECORD and TRACE in the background ($pid), until the trace holds
+# more than LINES lines (the window shows before the sheets are loaded).
+play_until_traced() {
+  "$kelmar" --playback "$1" --record "$2" --trace "$3" >kelmar.log 2>&1 &
+  pid=$!
+  wait_for_game_window "$pid" >/dev/null || fail "no game window"
+  for _ in $(seq 1 1200); do [ "$(wc -l <"$3")" -gt "$4" ] && break; sleep 0.05; done
+}
+
 # Killed with -9 in the middle of a game, the trace holds every frame before it, whole.
-"$kelmar" --playback long.txt --record killed.txt --trace killed.jsonl >kelmar.log 2>&1 &
-pid=$!
-wait_for_game_window "$pid" >/dev/null || fail "no game window"
-for _ in $(seq 1 1200); do [ "$(wc -l <killed.jsonl)" -gt 50 ] && break; sleep 0.05; done
+play_until_traced long.txt killed.txt killed.jsonl 50
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 pid=""
@@ -144,10 +150,7 @@ cmp <(head -n $((frames + 1)) big.jsonl) killed.jsonl || fail "after kill -9 the
 # The same while nothing changes for a long while: the demo still has a line at least every 100
 # frames, so the killed game's demo ends, and plays back, within 100 frames of its last frame.
 printf '# kelmar %s demo\n1 LEFT\n5000 ESC\n' "$version" >held.txt
-"$kelmar" --playback held.txt --record killed-held.txt --trace killed-held.jsonl >kelmar.log 2>&1 &
-pid=$!
-wait_for_game_window "$pid" >/dev/null || fail "no game window"
-for _ in $(seq 1 1200); do [ "$(wc -l <killed-held.jsonl)" -gt 250 ] && break; sleep 0.05; done
+play_until_traced held.txt killed-held.txt killed-held.jsonl 250
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 pid=""
@@ -161,11 +164,7 @@ cmp <(printf '# kelmar %s demo\n' "$version"; for ((f = 1; f <= last; f += 100))
 cmp <(head -n $((last + 1)) killed-held.jsonl) killed-held-replay.jsonl || fail "the killed held demo does not replay to its last frame as played"
 
 # A hang-up ends the game as SIGTERM does: the demo gets its last line, the trace every frame.
-"$kelmar" --playback long.txt --record hup.txt --trace hup.jsonl >kelmar.log 2>&1 &
-pid=$!
-wait_for_game_window "$pid" >/dev/null || fail "no game window"
-# Some frames first (the window shows before the sheets are loaded).
-for _ in $(seq 1 1200); do [ "$(wc -l <hup.jsonl)" -gt 50 ] && break; sleep 0.05; done
+play_until_traced long.txt hup.txt hup.jsonl 50
 kill -HUP "$pid"
 expect_clean_exit "$pid" || fail "the game did not end cleanly on SIGHUP: $(cat kelmar.log)"
 pid=""
