@@ -131,6 +131,11 @@ TEST_P(PixelOps, KeyedCopyMatchesReference)
             if (i % 5 == 1) {
                 r.left = 0;  // whole rows take their own loop
                 r.right = source.s.Width;
+            } else if (i % 5 == 3) {
+                // Rows of one or two vectors, as a star's cell or a shot's, taken some at a time.
+                int width = (32 + 16 * (i / 5 % 3)) / bpp;
+                r.right = std::min(r.left + width, source.s.Width);
+                r.left = r.right - width;
             }
             int x = random() % (got.s.Width - (r.right - r.left) + 1),
                 y = random() % (got.s.Height - (r.bottom - r.top) + 1);
