@@ -354,11 +354,13 @@ DWORD DeviceTicks()
     return (DWORD)(uint64_t)emscripten_get_now();
 }
 
-// The page cannot sleep: it gives the browser its turns (painting, input, sound) while more
-// than two milliseconds are left, as one turn can take one when it paints the canvas.
+// The page cannot sleep: it gives the browser its turns (painting, input, sound) while five
+// milliseconds or more are left. A turn that paints the canvas can take several: with three
+// left, enough frames overran their tick that headless Chromium showed 98.3-98.9 frames a
+// second; with five, 99.5-99.8.
 void DeviceSleepUntil(DWORD tick)
 {
-    while ((int32_t)(tick - DeviceTicks()) >= 3) {
+    while ((int32_t)(tick - DeviceTicks()) >= 5) {
         WebYield();
         WebAudioRunSilent();
         YieldedInWait = true;
