@@ -349,6 +349,27 @@ static const KeyRuns* RunsFor(IDirectDrawSurface7* source, T key)
     return cache;
 }
 
+// Four vectors of a keyed copy, at 0 and at the three offsets from d and s (which differ as
+// the two pitches do), all four loaded before any is stored.
+template <typename V>
+PIXEL_INLINE void KeyedFour(uint8_t* d, const uint8_t* s, size_t d1, size_t d2, size_t d3, size_t s1, size_t s2,
+                            size_t s3, const V& key)
+{
+    V a, b, c, e, da, db, dc, de;
+    Load(a, s);
+    Load(b, s + s1);
+    Load(c, s + s2);
+    Load(e, s + s3);
+    Load(da, d);
+    Load(db, d + d1);
+    Load(dc, d + d2);
+    Load(de, d + d3);
+    Store<V>(d, a == key ? da : a);
+    Store<V>(d + d1, b == key ? db : b);
+    Store<V>(d + d2, c == key ? dc : c);
+    Store<V>(d + d3, e == key ? de : e);
+}
+
 // Rows of one or two vectors (16 to 32 pixels at 16 bits: the stars' cells, the shots) go
 // four or two at a time, the loads of all of them before any store. Row after row, each
 // row's loads waited on the stores before them, and the star field's blits alone took
@@ -362,45 +383,17 @@ PIXEL_INLINE void KeyedRectShort(uint8_t* dest, size_t destPitch, const uint8_t*
     V32 k = V32{} + key;
     int r = 0;
     if (bytes == 32) {
-        for (; r + 4 <= height; r += 4) {
-            uint8_t* d = dest + r * destPitch;
-            const uint8_t* s = source + r * sourcePitch;
-            V32 s0, s1, s2, s3, d0, d1, d2, d3;
-            Load(s0, s);
-            Load(s1, s + sourcePitch);
-            Load(s2, s + 2 * sourcePitch);
-            Load(s3, s + 3 * sourcePitch);
-            Load(d0, d);
-            Load(d1, d + destPitch);
-            Load(d2, d + 2 * destPitch);
-            Load(d3, d + 3 * destPitch);
-            Store<V32>(d, s0 == k ? d0 : s0);
-            Store<V32>(d + destPitch, s1 == k ? d1 : s1);
-            Store<V32>(d + 2 * destPitch, s2 == k ? d2 : s2);
-            Store<V32>(d + 3 * destPitch, s3 == k ? d3 : s3);
-        }
+        for (; r + 4 <= height; r += 4)
+            KeyedFour<V32>(dest + r * destPitch, source + r * sourcePitch, destPitch, 2 * destPitch, 3 * destPitch,
+                           sourcePitch, 2 * sourcePitch, 3 * sourcePitch, k);
         for (; r < height; r++)
             KeyedStep<V32>(dest + r * destPitch, source + r * sourcePitch, k);
         return;
     }
     size_t tail = bytes - 32;
-    for (; r + 2 <= height; r += 2) {
-        uint8_t* d = dest + r * destPitch;
-        const uint8_t* s = source + r * sourcePitch;
-        V32 s0, s1, s2, s3, d0, d1, d2, d3;
-        Load(s0, s);
-        Load(s1, s + tail);
-        Load(s2, s + sourcePitch);
-        Load(s3, s + sourcePitch + tail);
-        Load(d0, d);
-        Load(d1, d + tail);
-        Load(d2, d + destPitch);
-        Load(d3, d + destPitch + tail);
-        Store<V32>(d, s0 == k ? d0 : s0);
-        Store<V32>(d + tail, s1 == k ? d1 : s1);
-        Store<V32>(d + destPitch, s2 == k ? d2 : s2);
-        Store<V32>(d + destPitch + tail, s3 == k ? d3 : s3);
-    }
+    for (; r + 2 <= height; r += 2)
+        KeyedFour<V32>(dest + r * destPitch, source + r * sourcePitch, tail, destPitch, destPitch + tail, tail,
+                       sourcePitch, sourcePitch + tail, k);
     if (r < height)
         KeyedRow<T>(dest + r * destPitch, source + r * sourcePitch, bytes, key);
 }
